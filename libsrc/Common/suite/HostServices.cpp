@@ -1,0 +1,3 @@
+#include "Common/suite/HostServices.h"
+
+constinit std::atomic<IHostServices*> g_pHostServices = nullptr;
