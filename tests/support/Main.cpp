@@ -1,0 +1,25 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <gmock/gmock.h>
+
+int main(int count, char** arguments) {
+  // The tests write c:\config.ini and the suite's registry keys: never on a machine that matters.
+  if (!std::getenv("SURVEYOR_TEST_POOL")) {
+    std::fputs("Run the tests through scripts/test.\n", stderr);
+    return EXIT_FAILURE;
+  }
+  for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) RegDeleteTreeW(root, L"Software\\Ostrel");
+  RegDeleteTreeW(
+      HKEY_LOCAL_MACHINE,
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{3E7F0C21-9B4D-4A6E-8C15-F02D9B7A6C43}_is1");
+
+  testing::InitGoogleMock(&count, arguments);
+  const int result = RUN_ALL_TESTS();
+
+  // As in the DLL, no static may be destroyed under a worker thread that is still on its way out.
+  std::fflush(nullptr);
+  ExitProcess(result);
+}
