@@ -12,8 +12,8 @@ bool CResourceIterator::MoveNext() {
 CStringW CResourceIterator::GetValue(const wchar_t* name) const {
   if (m_cursor < 0 || static_cast<size_t>(m_cursor) >= m_objects.size() || !name) return {};
   const TResourceProperties& properties = *m_objects[m_cursor];
-  const auto found = properties.find(name);
-  return found == properties.end() ? CStringW() : found->second;
+  const auto found = properties.find(bvrk::basiclibrary::LWString(name));
+  return found == properties.end() ? CStringW() : CStringW(found->second.Data());
 }
 
 void CResourceIterator::Clear() noexcept {

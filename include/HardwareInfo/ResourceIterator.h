@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Common/text/LString.h"
 #include "Platform/CStringW.h"
 
 // The slot of each reader in a session. The slots without a reader stay empty.
@@ -20,11 +21,11 @@ enum EResourceCategory : int {
 inline constexpr int kResourceCategoryCount = 17;
 
 // One device: property name to value text, in ordinal order of the names.
-using TResourceProperties = std::map<CStringW, CStringW>;
+using TResourceProperties = std::map<bvrk::basiclibrary::LWString, bvrk::basiclibrary::LWString>;
 
 // A name that is already present keeps its first value.
-inline void StoreProperty(TResourceProperties& properties, const wchar_t* name, CStringW value) {
-  properties.emplace(name, std::move(value));
+inline void StoreProperty(TResourceProperties& properties, const wchar_t* name, const CStringW& value) {
+  properties.emplace(name, bvrk::basiclibrary::LWString(value.GetString(), value.GetLength()));
 }
 
 // The devices that one reader found, walked with MoveNext.
