@@ -49,5 +49,11 @@ class CSystemResourceRetrieval {
   int m_nextFailures = 0;
 };
 
+struct TDiskSmartInfo;
+
+// The media type that the storage management classes give the disk of that serial number, 0 when
+// none has it.
+void GetDiskMediaType(const CStringW& serialNumber, TDiskSmartInfo& info);
+
 // Starts a Windows service, or lets a paused one continue. 1 when it could be opened, else 0.
 int EnsureServiceRunning(const wchar_t* serviceName);
