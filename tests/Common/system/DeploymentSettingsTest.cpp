@@ -47,6 +47,17 @@ TEST(DeploymentSettings, ReadsEverySettingBesideTheModule) {
   EXPECT_THAT(ReadLog(), IsEmpty());
 }
 
+TEST(DeploymentSettings, TheDocumentedExampleHoldsEverySettingInItsForm) {
+  PutFile(GetExeFolder() + kDeploymentSettingsFile, GetFile(SourcePath(L"docs\\DeviceSurveyor.example.json")));
+  EXPECT_TRUE(GetRc4Key() && GetBlowfishKey() && GetDeviceIdSalt() && GetDeviceDomain() && GetAssistantRealm() &&
+              GetAdvertisingAccessCode() && GetTrustedThumbprints() && GetBiosCodes());
+  for (const char* service :
+       {"account", "advertising", "device", "linkPhone", "log", "member", "openApi", "privilege", "warranty"}) {
+    EXPECT_TRUE(GetServiceHost(service)) << service;
+  }
+  EXPECT_THAT(ReadLog(), IsEmpty());
+}
+
 TEST(DeploymentSettings, NamesEachMalformedSettingOnceAndNeverItsValue) {
   Json::Value settings;
   settings["rc4Key"] = "00112233-4455-6677-8899-AABBCCDDEEFF";  // Without its braces.
