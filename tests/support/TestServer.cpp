@@ -1,0 +1,149 @@
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#include "tests/support/TestServer.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+#include <httplib.h>
+
+#include "Common/text/Convert.h"
+#include "tests/support/Certificates.h"
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(y); });
+}
+
+// What the server library adds of its own to a request's headers.
+bool IsServerNote(const std::string& name) {
+  return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+TRecordedRequest Record(const httplib::Request& request) {
+  TRecordedRequest recorded{request.method, request.target, {}, request.body, {}};
+  for (const auto& [name, value] : request.headers) {
+    if (!IsServerNote(name)) recorded.headers.emplace_back(name, value);
+  }
+  return recorded;
+}
+
+void Fill(const TTestAnswer& answer, httplib::Response& response) {
+  response.status = answer.status;
+  for (const auto& [name, value] : answer.headers) response.set_header(name, value);
+  const std::string type = response.has_header("Content-Type") ? response.get_header_value("Content-Type") : "";
+  if (answer.generatedLength == 0 && !answer.chunked) {
+    response.body = answer.body;
+    return;
+  }
+
+  constexpr size_t kPiece = 64 * 1024;
+  const uint64_t start = answer.generatedOffset;
+  const uint64_t length = answer.generatedLength ? answer.generatedLength : answer.body.size();
+  const std::string fixed = answer.generatedLength ? std::string() : answer.body;
+  auto piece = [start, fixed](uint64_t offset, size_t count) {
+    return fixed.empty() ? GeneratedBytes(start + offset, count) : fixed.substr(offset, count);
+  };
+  if (answer.chunked) {
+    response.set_chunked_content_provider(type, [=](size_t offset, httplib::DataSink& sink) {
+      if (offset >= length) {
+        sink.done();
+        return true;
+      }
+      const std::string bytes = piece(offset, std::min<uint64_t>(kPiece, length - offset));
+      return sink.write(bytes.data(), bytes.size());
+    });
+  } else {
+    response.set_content_provider(length, type, [=](size_t offset, size_t count, httplib::DataSink& sink) {
+      const std::string bytes = piece(offset, std::min(count, kPiece));
+      return sink.write(bytes.data(), bytes.size());
+    });
+  }
+}
+
+}  // namespace
+
+std::string TRecordedRequest::Header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (SameName(key, name)) return value;
+  }
+  return {};
+}
+
+size_t TRecordedRequest::HeaderCount(std::string_view name) const {
+  return std::count_if(headers.begin(), headers.end(),
+                       [&](const auto& header) { return SameName(header.first, name); });
+}
+
+char GeneratedByte(uint64_t offset) { return static_cast<char>('a' + offset % 26 + (offset / 26) % 7); }
+
+std::string GeneratedBytes(uint64_t offset, size_t count) {
+  std::string bytes(count, '\0');
+  for (size_t i = 0; i < count; ++i) bytes[i] = GeneratedByte(offset + i);
+  return bytes;
+}
+
+struct CTestServer::TImpl {
+  std::unique_ptr<httplib::Server> server;
+  std::thread thread;
+};
+
+CTestServer::CTestServer() : m_impl(new TImpl{std::make_unique<httplib::Server>(), {}}) { Start(); }
+
+CTestServer::CTestServer(const CStringW& certificate) : m_secure(true) {
+  TrustTestAuthority();
+  const std::string certificatePath = WideToUtf8(CertificatePath(certificate + L".pem"));
+  const std::string keyPath = WideToUtf8(CertificatePath(certificate + L".key"));
+  m_impl.reset(new TImpl{std::make_unique<httplib::SSLServer>(certificatePath.c_str(), keyPath.c_str()), {}});
+  if (!m_impl->server->is_valid()) throw std::runtime_error("Cannot serve HTTPS as " + WideToUtf8(certificate));
+  Start();
+}
+
+CTestServer::~CTestServer() {
+  m_impl->server->stop();
+  m_impl->thread.join();
+}
+
+void CTestServer::Start() {
+  httplib::Server& server = *m_impl->server;
+  auto handle = [this](const httplib::Request& request, httplib::Response& response) {
+    Fill(Dispatch(Record(request)), response);
+  };
+  server.Get(".*", handle).Post(".*", handle).Put(".*", handle).Delete(".*", handle).Options(".*", handle);
+  m_port = server.bind_to_any_port("127.0.0.1");
+  if (m_port <= 0) throw std::runtime_error("Cannot listen on loopback");
+  // The socket listens already, so a client may connect before the thread accepts.
+  m_impl->thread = std::thread([&server] { server.listen_after_bind(); });
+}
+
+TTestAnswer CTestServer::Dispatch(const TRecordedRequest& request) {
+  TTestHandler handler;
+  {
+    const std::scoped_lock lock(m_lock);
+    m_requests.push_back(request);
+    const auto found = m_handlers.find(request.target.substr(0, request.target.find('?')));
+    if (found != m_handlers.end()) handler = found->second;
+  }
+  if (!handler) return {.status = 404, .body = "no such page"};
+  return handler(request);
+}
+
+void CTestServer::On(const std::string& path, TTestHandler handler) {
+  const std::scoped_lock lock(m_lock);
+  m_handlers[path] = std::move(handler);
+}
+
+void CTestServer::Answer(const std::string& path, TTestAnswer answer) {
+  On(path, [answer](const TRecordedRequest&) { return answer; });
+}
+
+CStringW CTestServer::Url(const std::string& path) const {
+  return FormatText(m_secure ? L"https://localhost:%d%s" : L"http://127.0.0.1:%d%s", m_port, Utf8ToWide(path));
+}
+
+std::vector<TRecordedRequest> CTestServer::Requests() const {
+  const std::scoped_lock lock(m_lock);
+  return m_requests;
+}
