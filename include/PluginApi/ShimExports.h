@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The exports of ShimModule.dll, the suite's wrapper DLL. They are looked up by name and never linked.
 // A returned text stays the wrapper's and is copied before the next call.
 extern "C" {
@@ -18,4 +20,10 @@ const char* SM_GetAppName();
 
 // Writes a terminated text of fewer than size characters.
 int GetLocalToken(char* buffer, int size);
+
+// The wrapper's own plug-in protocol. This library only checks that it is there and never calls it.
+int32_t tdw_plugin_ininitialize();
+int32_t tdw_plugin_action(int32_t first, int32_t second, int32_t third);
+void* tdw_plugin_buffer_allocate(int32_t size);
+void tdw_plugin_buffer_free(void* buffer);
 }

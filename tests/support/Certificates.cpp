@@ -32,3 +32,10 @@ void SignFile(const CStringW& path, const CStringW& signer) {
     throw std::runtime_error("Cannot sign: " + result.output + result.errors);
   }
 }
+
+void TamperWith(const CStringW& path) {
+  constexpr size_t kDosStubMessage = 0x50;
+  std::string bytes = GetFile(path);
+  bytes.at(kDosStubMessage) ^= 0x20;
+  PutFile(path, bytes);
+}

@@ -14,3 +14,6 @@ void TrustTestAuthority();
 
 // Gives a DLL or program an Authenticode signature that Windows trusts.
 void SignFile(const CStringW& path, const CStringW& signer = L"maker");
+
+// Changes a byte that the signature covers and that nothing else reads: the DOS stub's message.
+void TamperWith(const CStringW& path);

@@ -1,0 +1,78 @@
+#include <cctype>
+
+#include <gmock/gmock.h>
+
+#include "Common/system/DigitalCertifyTrust.h"
+#include "Platform/Handle.h"
+#include "tests/support/Certificates.h"
+#include "tests/support/LogReader.h"
+#include "tests/support/Process.h"
+#include "tests/support/Sandbox.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+// As openssl reads it from the certificate: "SHA1 Fingerprint=AB:CD:…".
+std::wstring OpensslThumbprint(const wchar_t* signer) {
+  const TProcessResult result = RunUnixTool({"openssl", "x509", "-noout", "-fingerprint", "-sha1", "-in",
+                                             UnixPath(CertificatePath(CStringW(signer) + L".pem"))});
+  std::wstring thumbprint;
+  for (const char character : result.output.substr(result.output.find('=') + 1)) {
+    if (std::isxdigit(static_cast<unsigned char>(character))) thumbprint += std::tolower(character);
+  }
+  return thumbprint;
+}
+
+CStringW CopyOfADll(const wchar_t* name) {
+  PutFile(name, GetFile(BuildPath(L"tests/standins/ShimModule.dll")));
+  return name;
+}
+
+TEST(DigitalCertifyTrust, NamesAndTrustsTheSignerOfAFile) {
+  for (const wchar_t* signer : {L"maker", L"stranger"}) {
+    const CStringW path = CopyOfADll(CStringW(signer) + L".dll");
+    SignFile(path, signer);
+
+    CStringW name;
+    EXPECT_TRUE(GetEmbeddedSignerName(path, name));
+    EXPECT_EQ(name, signer == CStringW(L"maker") ? L"Ostrel Test Signing" : L"Someone Else");
+    const CLocalPtr<wchar_t> thumbprint(GetSignerThumbprint(path));
+    ASSERT_TRUE(thumbprint);
+    EXPECT_EQ(thumbprint.Get(), OpensslThumbprint(signer));
+    EXPECT_EQ(sigverify_getThrumbPrint(path), OpensslThumbprint(signer));
+    EXPECT_TRUE(sigverify_check(path));
+  }
+  EXPECT_THAT(ReadLog(), IsEmpty());
+}
+
+TEST(DigitalCertifyTrust, RefusesAFileChangedAfterSigningAfterTwelveRetries) {
+  const CStringW path = CopyOfADll(L"changed.dll");
+  SignFile(path);
+  TamperWith(path);
+
+  CStringW name;
+  EXPECT_TRUE(GetEmbeddedSignerName(path, name));
+  EXPECT_EQ(sigverify_getThrumbPrint(path), OpensslThumbprint(L"maker"));
+  EXPECT_FALSE(sigverify_check(path));
+  EXPECT_THAT(ReadLog(), ElementsAre(StartsWith("[INF] error times:12 result:-")));
+}
+
+TEST(DigitalCertifyTrust, FindsNoSignerInAnUnsignedOrMissingFile) {
+  const CStringW unsignedPath = CopyOfADll(L"unsigned.dll");
+  for (const CStringW& path : {unsignedPath, CStringW(L"missing.dll")}) {
+    CStringW name = L"kept";
+    EXPECT_FALSE(GetEmbeddedSignerName(path, name));
+    EXPECT_EQ(name, L"kept");
+    EXPECT_EQ(GetSignerThumbprint(path), nullptr);
+    EXPECT_EQ(sigverify_getThrumbPrint(path), L"");
+    EXPECT_FALSE(sigverify_check(path));
+  }
+  EXPECT_FALSE(sigverify_check(nullptr));
+  // Only the file that exists was offered to WinVerifyTrust.
+  EXPECT_THAT(ReadLog(), ElementsAre(StartsWith("[INF] error times:12 ")));
+}
+
+}  // namespace
