@@ -1,5 +1,7 @@
 #include "plugin/DeviceSurveyor.h"
 
+#include "Common/suite/ShimModule.h"
+#include "Common/system/Logger.h"
 #include "Common/text/Convert.h"
 #include "plugin/RequestTask.h"
 
@@ -8,7 +10,13 @@ CDeviceSurveyor& CDeviceSurveyor::Instance() {
   return plugin;
 }
 
-CDeviceSurveyor::CDeviceSurveyor() : m_name(WideToUtf8(kDeviceSurveyorName)) {}
+CDeviceSurveyor::CDeviceSurveyor() : m_name(WideToUtf8(kDeviceSurveyorName)) {
+  // The suite keeps the logs of all its modules below its storage folder.
+  if (const auto getStoragePath = SHIM_EXPORT(SM_GetStoragePath)) {
+    const CStringW storage = getStoragePath();
+    if (!storage.IsEmpty()) CLogger::Instance().SetFolder(storage + L"logs\\");
+  }
+}
 
 CDeviceSurveyor::~CDeviceSurveyor() { DeleteFileW(L"LocalCache.bin"); }
 

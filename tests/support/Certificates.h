@@ -4,6 +4,7 @@
 
 // Each run has new certificates, as NAME.pem, NAME.der and NAME.key:
 //   maker, stranger    sign code as "Ostrel Test Signing" and as "Someone Else"
+//   partner            signs code as "A MICROSOFT Test Partner"
 //   localhost          serves HTTPS as localhost
 //   wrong-name         serves HTTPS under another name
 //   untrusted          serves HTTPS as localhost, but comes from an authority that nobody trusts
