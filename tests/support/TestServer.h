@@ -44,7 +44,8 @@ struct TTestAnswer {
 using TTestHandler = std::function<TTestAnswer(const TRecordedRequest& request)>;
 
 // A real HTTP or HTTPS server on 127.0.0.1, on a port of its own, that records every request before it
-// answers. A path without a handler answers 404. A GET's entity is not read here: CRawServer reads it.
+// answers. A path without a handler answers 404. A GET's entity and a multipart body are not recorded here: CRawServer
+// records them.
 class CTestServer {
  public:
   // Plain HTTP.

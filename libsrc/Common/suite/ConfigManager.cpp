@@ -4,6 +4,7 @@
 #include "Common/suite/ConfigValue.h"
 #include "Common/suite/HostServices.h"
 #include "Common/suite/ShimModule.h"
+#include "Common/system/StaticTables.h"
 #include "Common/text/Convert.h"
 
 namespace {
@@ -46,13 +47,15 @@ const char* CConfigManager::GetVersion() { return m_model ? m_model->version.c_s
 CStringW CConfigManager::GetParameter(const CStringW& name) { return GetConfigValue(name, L""); }
 
 CConfigManager& GetConfigManager() {
-  // A second caller waits for the first load, and one that finds nothing is not repeated.
-  static CConfigManager manager = [] {
-    CConfigManager loaded;
-    loaded.Load();
-    return loaded;
-  }();
-  return manager;
+  // Lives until the process ends. A second caller waits for the first load, and a load that finds
+  // nothing is not repeated.
+  static CConfigManager* manager = nullptr;
+  const CScopedLock lock(GetConfigurationLock());
+  if (!manager) {
+    manager = new CConfigManager;
+    manager->Load();
+  }
+  return *manager;
 }
 
 const char* GetPluginParameter(const char* name) {

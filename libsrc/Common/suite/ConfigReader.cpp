@@ -4,6 +4,10 @@
 
 #include <shlwapi.h>
 
+#include <optional>
+
+#include "Common/crypto/Blowfish.h"
+#include "Common/suite/ClientEnvironment.h"
 #include "Common/suite/ConfigValue.h"
 #include "Common/suite/ConfigXml.h"
 #include "Common/text/Convert.h"
@@ -16,15 +20,17 @@ constexpr wchar_t kPlainConfigFile[] = L"c:\\config.xml";
 constexpr wchar_t kConfigResourceType[] = L"CONFIG";
 constexpr WORD kConfigResourceId = 129;
 
-// The whole file, or nothing when it cannot be read.
-std::string ReadWholeFile(const wchar_t* path) {
+constexpr wchar_t kEncryptedConfigFile[] = L"cfg.dll";
+
+// The whole file, or nothing when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const wchar_t* path) {
   const CFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.Get(), &size) || size.HighPart != 0) return {};
+  if (!file || !GetFileSizeEx(file.Get(), &size) || size.HighPart != 0) return std::nullopt;
   std::string bytes(size.LowPart, '\0');
   DWORD read = 0;
   if (!bytes.empty() && (!ReadFile(file.Get(), bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart)) {
-    return {};
+    return std::nullopt;
   }
   return bytes;
 }
@@ -41,13 +47,30 @@ std::unique_ptr<CConfigModel> CConfigReader::Read() {
   if (GetConfigValue(L"localconfig", L"") == L"1") {
     LoadFromResource();
   } else {
-    LoadFromPlainFile() || LoadFromResource();
+    LoadFromPlainFile() || LoadFromEncryptedFile() || LoadFromResource();
   }
   return TakeModel();
 }
 
 bool CConfigReader::LoadFromPlainFile() {
-  return PathFileExistsW(kPlainConfigFile) && Parse(UpToZero(ReadWholeFile(kPlainConfigFile)));
+  if (!PathFileExistsW(kPlainConfigFile)) return false;
+  const auto text = ReadWholeFile(kPlainConfigFile);
+  return text && Parse(UpToZero(*text));
+}
+
+bool CConfigReader::LoadFromEncryptedFile() {
+  BlowFishEnc cipher;
+  if (!cipher.HasKey()) return false;
+
+  const CStringW path = GetProgramDataFolder() + kEncryptedConfigFile;
+  auto bytes = ReadWholeFile(path);
+  if (!bytes) return false;
+  auto* const data = reinterpret_cast<unsigned char*>(bytes->data());
+  bytes->resize(cipher.Decrypt(data, bytes->size(), data));
+  if (Parse(UpToZero(*bytes))) return true;
+
+  DeleteFileW(path);  // Damaged: the suite writes it anew.
+  return false;
 }
 
 bool CConfigReader::LoadFromResource() {

@@ -6,7 +6,8 @@
 #include "Common/suite/ConfigModel.h"
 
 // Finds the suite's configuration document and builds its model. The override file may restrict it to the
-// host executable's resource; otherwise "c:\config.xml" comes first, then the resource.
+// host executable's resource; otherwise "c:\config.xml" comes first, then the encrypted "cfg.dll" in the
+// suite's program-data folder, then the resource.
 class CConfigReader {
  public:
   virtual ~CConfigReader() = default;
@@ -15,6 +16,8 @@ class CConfigReader {
   std::unique_ptr<CConfigModel> Read();
 
   bool LoadFromPlainFile();
+  // Deletes a file that does not decrypt to a document. Without the deployment's key it keeps the file.
+  bool LoadFromEncryptedFile();
   bool LoadFromResource();
   bool Parse(const std::string& text);
 

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <windows.h>
+
+#include <wininet.h>
+
+#include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Common/system/AutoBuffer.h"
+#include "Common/system/CriticalSection.h"
+#include "Platform/CStringW.h"
+#include "Platform/Handle.h"
+#include "asynchttp/async/RefPtr.h"
+#include "asynchttp/http/HttpBody.h"
+#include "asynchttp/http/HttpHeaders.h"
+
+namespace tdwutil {
+
+using CInternetHandle = CUniqueHandle<TNullHandleTraits<HINTERNET, InternetCloseHandle>>;
+
+enum EHttpMethod : int { kHttpGet = 1, kHttpPost = 2, kHttpMultipart = 3 };
+
+// How AddHeader's line joins the request: WinInet's HTTP_ADDREQ_FLAG_* words.
+constexpr DWORD kAddHeaderIfNew = HTTP_ADDREQ_FLAG_ADD_IF_NEW;
+constexpr DWORD kReplaceOrAddHeader = HTTP_ADDREQ_FLAG_REPLACE | HTTP_ADDREQ_FLAG_ADD;
+
+// The session's last error when no connection could be made, or when the machine counts as offline.
+constexpr int kHttpErrorNoConnection = -4;
+constexpr int kHttpErrorOffline = -1;
+
+// The WinInet open type that new sessions start with: INTERNET_OPEN_TYPE_PRECONFIG or _DIRECT. Once a
+// session succeeds only with the other type, later sessions start direct.
+extern std::atomic<int> g_dwDefaultAccessType;
+
+// One HTTP exchange over WinInet, following redirects. The body is collected from form fields, raw
+// texts and files before the request is sent.
+class CHttpClientSession {
+ public:
+  CHttpClientSession();
+  CHttpClientSession(const CHttpClientSession&) = delete;
+  CHttpClientSession& operator=(const CHttpClientSession&) = delete;
+  virtual ~CHttpClientSession();
+
+  virtual void ClearParams();
+  virtual void AddParam(const CStringW& name, const CStringW& value);  // The value is percent-encoded.
+  virtual void AddParam(const CStringW& name, unsigned value);
+  virtual void AddFile(const CStringW& name, const CStringW& fileName, const void* data, int size,
+                       const CStringW& contentType);
+  virtual void AddRawBody(const std::string& text);
+  virtual void AddRawBody(const CStringW& text);
+  // False for a line with a line break inside, which would forge headers of its own.
+  virtual bool AddHeader(const CStringW& header, DWORD flags);
+  virtual void ClearHeaders();
+  virtual bool Request(const CStringW& url, int method, bool closeAfter);
+  virtual bool ReadResponse(int unused);
+  // The bytes read, 0 at the end, -1 on error.
+  virtual int ReadChunk(std::string& chunk);
+  virtual const std::string& GetResponseBody() const { return m_body; }
+  virtual CStringW GetRawHeaders() const { return m_rawHeaders; }
+  virtual CStringW GetResponseText() const;
+  virtual bool OpenRequest(bool post, const CStringW& path, const wchar_t** acceptTypes);
+  virtual bool RequestPost(const CStringW& path);
+  virtual bool RequestMultipart(const CStringW& path);
+  virtual bool RequestGet(const CStringW& path);
+  virtual void GetFormBody(std::string& out);
+  virtual void GetFormBodyForLog(std::string& out);
+  virtual void GetMultipartBody(std::string& out, const CStringW& boundary);
+
+  bool Connect(const CStringW& host, int port, const wchar_t* userName, const wchar_t* password);
+  bool SendByMethod(const CStringW& path, int method);
+  CRefPtr<CHttpResponseHeaders> GetResponseHeaders() const { return m_headers; }
+  int GetStatus() const { return m_headers ? m_headers->m_status : 400; }
+  int GetLastError() const { return m_lastError; }
+
+  // "Content-Type: TYPE\r\n", sent with every request but the multipart one.
+  void SetContentType(const CStringW& type);
+
+  bool Close();
+  void CloseHandles();
+
+  static void SplitUrl(const CStringW& url, CStringW& scheme, CStringW& host, int& port, CStringW& path);
+
+ protected:
+  // Polls until data can be read, the session is closed or five seconds have passed.
+  void WaitForData() const;
+  // True when the headers promise more bytes than arrived. WinInet reports a clean end when a server
+  // closes early.
+  bool IsShortBody(int64_t received) const;
+  bool ReadHeaders(char* buffer, int size);
+  bool IsClosed() const { return m_closed.load(); }
+  HINTERNET RequestHandle() const { return m_request.Get(); }
+
+  CCriticalSection m_lock;  // Guards opening and closing the handles, so a cancel may come from any thread.
+
+ private:
+  bool AddRequestHeaders(bool stopAtFailure);
+  bool SendWithRetry(const std::string& body);
+
+  int m_lastError = 0;
+  CInternetHandle m_internet;
+  CInternetHandle m_connection;
+  CInternetHandle m_request;
+  CStringW m_userAgent = L"PC-WIN7";
+  CStringW m_referrer;
+  CStringW m_boundary = L"-----xz4BBcV-5C1C9B2B-95AC-4752-AF91-10B280A68D3B---";
+  CStringW m_contentType = L"Content-Type: application/oct-stream\r\n";
+  std::string m_body;
+  CStringW m_rawHeaders;
+  std::vector<THttpFormField> m_fields;
+  std::vector<THttpFilePart> m_files;
+  bool m_https = false;  // Stays set for every later pass, a redirect to plain HTTP included.
+  int m_accessType;
+  CRefPtr<CHttpResponseHeaders> m_headers;
+  CAutoBuffer m_readBuffer;
+  std::atomic<bool> m_closed = false;
+  int m_chunkSize = 0x20000;
+  CStringW m_url;
+  CStringW m_strAcceptType = L"Accept: */*\r\n";
+  std::vector<std::pair<CStringW, DWORD>> m_vRequestHeader;
+  bool m_sendFormWithGet = true;  // Only the first pass of a GET carries the form.
+};
+
+}  // namespace tdwutil

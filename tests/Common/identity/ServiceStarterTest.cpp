@@ -1,0 +1,36 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "Common/identity/ServiceStarter.h"
+#include "Platform/Handle.h"
+
+namespace {
+
+using CServiceHandle = CUniqueHandle<TNullHandleTraits<SC_HANDLE, CloseServiceHandle>>;
+
+DWORD ServiceState(const wchar_t* name) {
+  const CServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+  const CServiceHandle service(OpenServiceW(manager.Get(), name, SERVICE_QUERY_STATUS));
+  SERVICE_STATUS status{};
+  return QueryServiceStatus(service.Get(), &status) ? status.dwCurrentState : 0;
+}
+
+// Wine's WMI service is installed stopped.
+TEST(ServiceStarter, StartsAStoppedServiceAndWaitsForIt) {
+  ASSERT_EQ(ServiceState(L"Winmgmt"), static_cast<DWORD>(SERVICE_STOPPED));
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(StartServiceIfStopped(L"Winmgmt"), 1);
+  EXPECT_GE(GetTickCount64() - start, 1400u);  // A service that comes up is waited for 30 polls of 50 ms.
+  EXPECT_EQ(ServiceState(L"Winmgmt"), static_cast<DWORD>(SERVICE_RUNNING));
+
+  EXPECT_EQ(StartServiceIfStopped(L"Winmgmt"), 1);
+  EXPECT_EQ(ServiceState(L"Winmgmt"), static_cast<DWORD>(SERVICE_RUNNING));
+}
+
+TEST(ServiceStarter, AServiceThatCannotBeOpenedGivesZero) {
+  EXPECT_EQ(StartServiceIfStopped(L"wmiApSrv"), 0);
+  EXPECT_EQ(StartServiceIfStopped(L""), 0);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Common/identity/WmiIdentityRecords.h"
+#include "Common/text/Convert.h"
+#include "tests/Common/identity/WmiTool.h"
+
+namespace {
+
+CStringW Field(const char* text) { return AnsiToWide(text); }
+
+template <typename Record>
+bool IsAllZero(const Record& record) {
+  const Record zero{};
+  return std::memcmp(&record, &zero, sizeof record) == 0;
+}
+
+TEST(WmiIdentityRecords, ReadsTheProductAsWmiHasIt) {
+  int result = -1;
+  EXPECT_FALSE(IsAllZero(ReadComputerSystemProduct(result)));
+  EXPECT_EQ(result, 1);
+
+  const auto product = ReadComputerSystemProduct(result);
+  EXPECT_EQ(result, 1);  // Read before.
+  for (const auto& [property, field] : {
+           std::pair{L"IdentifyingNumber", product.identifyingNumber},
+           std::pair{L"Name", product.name},
+           std::pair{L"Vendor", product.vendor},
+           std::pair{L"Version", product.version},
+           std::pair{L"UUID", product.uuid},
+       }) {
+    SCOPED_TRACE(property);
+    const auto expected = WmiToolValue(L"Win32_ComputerSystemProduct", property);
+    EXPECT_FALSE(expected.IsEmpty());
+    EXPECT_EQ(Field(field), expected);
+  }
+  // Wine's class has no SKU number: the field stays as it was.
+  EXPECT_EQ(WmiToolValue(L"Win32_ComputerSystemProduct", L"SKUNumber"), L"");
+  EXPECT_EQ(Field(product.skuNumber), L"");
+}
+
+TEST(WmiIdentityRecords, ReadsTextsAndNumbersOfTheBiosAndBoard) {
+  EXPECT_EQ(QueryBiosInfo(), 1);
+  int result = 0;
+  const auto bios = ReadBiosInfo(result);
+  EXPECT_EQ(Field(bios.manufacturer), WmiToolValue(L"Win32_BIOS", L"Manufacturer"));
+  EXPECT_EQ(Field(bios.smbiosBiosVersion), WmiToolValue(L"Win32_BIOS", L"SMBIOSBIOSVersion"));
+  EXPECT_EQ(Field(bios.releaseDate), WmiToolValue(L"Win32_BIOS", L"ReleaseDate"));
+  EXPECT_EQ(FormatText(L"%d", bios.smbiosMajorVersion), WmiToolValue(L"Win32_BIOS", L"SMBIOSMajorVersion"));
+  EXPECT_EQ(FormatText(L"%d", bios.smbiosMinorVersion), WmiToolValue(L"Win32_BIOS", L"SMBIOSMinorVersion"));
+
+  const auto board = ReadBaseBoardInfo(result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Field(board.serialNumber), WmiToolValue(L"Win32_BaseBoard", L"SerialNumber"));
+  EXPECT_EQ(Field(board.manufacturer), WmiToolValue(L"Win32_BaseBoard", L"Manufacturer"));
+  EXPECT_EQ(Field(board.product), WmiToolValue(L"Win32_BaseBoard", L"Product"));
+}
+
+// Threads that ask for the unread record at once all get it whole.
+TEST(WmiIdentityRecords, ThreadsAskingAtOnceGetTheSameRecord) {
+  constexpr int kThreads = 6;
+  std::vector<TComputerSystemProduct> copies(kThreads);
+  std::vector<int> results(kThreads, -1);
+  {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] { copies[i] = ReadComputerSystemProduct(results[i]); });
+    }
+  }
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(results[i], 1);
+    EXPECT_FALSE(IsAllZero(copies[i]));
+    EXPECT_EQ(std::memcmp(&copies[i], &copies[0], sizeof copies[0]), 0);
+  }
+}
+
+}  // namespace

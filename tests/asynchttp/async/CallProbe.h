@@ -1,0 +1,33 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "Platform/CStringW.h"
+#include "tests/support/Sandbox.h"
+
+// A deferred call's target. Its argument, shared by every copy, sets an event when the last copy goes:
+// then the call that stored it has been freed.
+struct TFreedSignal {
+  ~TFreedSignal() { freed->Set(); }
+  const CTestEvent* freed;
+};
+using TProbeArgument = std::shared_ptr<TFreedSignal>;
+
+class CCallProbe {
+ public:
+  void Record(TProbeArgument) {
+    threads.push_back(GetCurrentThreadId());
+    ran.Set();
+  }
+  void Throw(TProbeArgument) { throw std::runtime_error("from the call"); }
+
+  TProbeArgument MakeArgument() const { return std::make_shared<TFreedSignal>(&freed); }
+
+  std::vector<DWORD> threads;
+  CTestEvent ran;
+  CTestEvent freed;
+};
