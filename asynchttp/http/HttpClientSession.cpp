@@ -320,7 +320,7 @@ bool CHttpClientSession::ReadHeaders(char* buffer, int size) {
 }
 
 bool CHttpClientSession::IsShortBody(int64_t received) const {
-  const TContentLength promised = m_headers->GetContentLength();
+  const THttpContentLength promised = m_headers->GetContentLength();
   return promised.known && received < promised.length && !HasNoBody(GetStatus());
 }
 
