@@ -8,6 +8,7 @@
 #include "Common/system/DigitalCertifyTrust.h"
 #include "Common/system/ModulePath.h"
 #include "Common/system/OverrideFile.h"
+#include "Common/system/Registry.h"
 
 namespace {
 
@@ -64,20 +65,9 @@ bool FindShimModulePath(CStringW& path) {
 }
 
 CStringW GetSuiteInstallLocation() {
-  CKeyHandle key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSuiteUninstallKey, 0, KEY_READ | KEY_WOW64_32KEY, key.Put()) !=
-      ERROR_SUCCESS) {
-    return {};
-  }
-  DWORD size = 0;
-  if (RegGetValueW(key.Get(), nullptr, L"InstallLocation", RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS) {
-    return {};
-  }
-  CStringW location;
-  const LSTATUS status = RegGetValueW(key.Get(), nullptr, L"InstallLocation", RRF_RT_REG_SZ, nullptr,
-                                      location.GetBuffer(size / sizeof(wchar_t)), &size);
-  location.ReleaseBuffer(status == ERROR_SUCCESS ? -1 : 0);
-  return location;
+  std::wstring location;
+  if (!ReadHklmString(kSuiteUninstallKey, L"InstallLocation", KEY_READ | KEY_WOW64_32KEY, location)) return {};
+  return CStringW(location);
 }
 
 bool CheckModuleSigner(const wchar_t* path) {
