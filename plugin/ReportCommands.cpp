@@ -29,6 +29,20 @@ void HandOn(TRequestTask& task, std::unique_ptr<CResponse> response) {
 
 }  // namespace
 
+// Answered also once the plug-in is stopped.
+CResponse* AnswerOptimizeCandidates(TRequestTask& task) {
+  auto response =
+      std::make_unique<CResponse>(task.request->firstEcho, task.request->secondEcho, L"GetOptimizeCandidatesResponse");
+  response->status = CResponse::kStatusFinal;
+  const std::unique_ptr<CRealTimeStateResponse> state(BuildRealTimeState());
+  response->data[L"DiskRatio"] = state->disk.usedRatio;
+  if (!task.callback) return response.release();
+  // Handed on and returned: the receiver owns it all the same.
+  CResponse* const result = response.get();
+  HandOn(task, std::move(response));
+  return result;
+}
+
 CResponse* AnswerHardwareInfo(TRequestTask& task) {
   CResponse* last = nullptr;
   std::unique_ptr<CResponse> unsent;  // The last response, when there is no callback to take it.
@@ -54,4 +68,12 @@ CResponse* AnswerHardwareInfo(TRequestTask& task) {
 CResponse* AnswerMemoryInfo(TRequestTask& task) {
   if (IsCancelled(task)) return nullptr;
   return BuildHardwareInfoResponse(Memory_Item);
+}
+
+CResponse* AnswerRealTimeState(TRequestTask& task) {
+  if (IsCancelled(task)) return nullptr;
+  std::unique_ptr<CResponse> response(BuildRealTimeState());
+  if (IsCancelled(task)) return nullptr;
+  HandOn(task, std::move(response));
+  return nullptr;
 }

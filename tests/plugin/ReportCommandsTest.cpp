@@ -21,6 +21,7 @@ struct TAnswer {
   const CResponse* response = nullptr;  // Deleted already; only compared.
   DWORD thread = 0;
   CStringW typeName;
+  CStringW diskRatio;  // Of the disk's answers
 };
 
 CCriticalSection g_lock;
@@ -28,9 +29,13 @@ std::vector<TAnswer> g_answers;
 void (*g_onAnswer)(const TAnswer& answer) = nullptr;  // Runs before the response is deleted.
 
 void Receive(CResponse* response) {
-  TAnswer answer{0, response->status, response, GetCurrentThreadId(), response->typeName};
+  TAnswer answer{0, response->status, response, GetCurrentThreadId(), response->typeName, {}};
   if (response->typeName == CHardwareInfoResponse::kTypeName) {
     answer.category = static_cast<CHardwareInfoResponse*>(response)->category;
+  } else if (response->typeName == CRealTimeStateResponse::kTypeName) {
+    answer.diskRatio = static_cast<CRealTimeStateResponse*>(response)->disk.usedRatio;
+  } else {
+    answer.diskRatio = response->data[L"DiskRatio"];
   }
   {
     const CScopedLock lock(g_lock);
@@ -107,6 +112,32 @@ TEST(ReportCommands, StopEndsARunningReportAndEveryLaterOne) {
       plugin->HandleAppRequest(MakeRequest(L"Get-Capability").release(), NeverCalled, 0));
   ASSERT_TRUE(capability);
   EXPECT_EQ(capability->data[L"Capability"], L"TRUE");
+}
+
+TEST(ReportCommands, TheDiskStateGoesToTheCallbackAndItsRatioIsAnsweredAlsoAfterStop) {
+  const CLoadedPlugin plugin;
+  EXPECT_EQ(plugin->HandleAppRequest(MakeRequest(L"Get-RealTimeState").release(), Receive, 0), nullptr);
+  EXPECT_EQ(plugin->HandleAppRequest(MakeRequest(L"Get-RealTimeState").release(), nullptr, 0), nullptr);
+  ASSERT_EQ(g_answers.size(), 1u);
+  EXPECT_EQ(g_answers[0].typeName, L"RealTimeStateResponse");
+  const CStringW ratio = g_answers[0].diskRatio;
+  EXPECT_NE(ratio, L"");
+
+  plugin->Stop();
+  EXPECT_EQ(plugin->HandleAppRequest(MakeRequest(L"Get-RealTimeState").release(), Receive, 0), nullptr);
+  const CResponse* const handedOn =
+      plugin->HandleAppRequest(MakeRequest(L"GET-OPTIMIZECANDIDATES").release(), Receive, 0);
+  ASSERT_EQ(g_answers.size(), 2u);
+  EXPECT_EQ(handedOn, g_answers[1].response);
+  EXPECT_EQ(std::tie(g_answers[1].typeName, g_answers[1].status, g_answers[1].diskRatio),
+            std::tuple(CStringW(L"GetOptimizeCandidatesResponse"), 5, ratio));
+
+  const std::unique_ptr<CResponse> returned(
+      plugin->HandleAppRequest(MakeRequest(L"get-OptimizeCandidates").release(), nullptr, 0));
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(std::tie(returned->firstEcho, returned->secondEcho, returned->code, returned->status),
+            std::tuple(7, 8, 100, 5));
+  EXPECT_EQ(returned->data, (TTextMap{{L"DiskRatio", ratio}}));
 }
 
 TEST(ReportCommands, TurnAwayAnotherThreadsRequestWhileASynchronousReportRuns) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -9,9 +8,9 @@
 #include "PluginApi/HardwareItems.h"
 
 // A reader's cursor as a test writes it: one list of (property, value) per device.
-using TDevice = std::initializer_list<std::pair<const wchar_t*, const wchar_t*>>;
+using TDevice = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
 
-inline std::unique_ptr<CResourceIterator> MakeCursor(std::initializer_list<TDevice> devices) {
+inline std::unique_ptr<CResourceIterator> MakeCursor(const std::vector<TDevice>& devices) {
   auto cursor = std::make_unique<CResourceIterator>(0);
   for (const TDevice& device : devices) {
     auto properties = std::make_unique<TResourceProperties>();
