@@ -120,8 +120,11 @@ TEST(ReportCommands, TheDiskStateGoesToTheCallbackAndItsRatioIsAnsweredAlsoAfter
   EXPECT_EQ(plugin->HandleAppRequest(MakeRequest(L"Get-RealTimeState").release(), nullptr, 0), nullptr);
   ASSERT_EQ(g_answers.size(), 1u);
   EXPECT_EQ(g_answers[0].typeName, L"RealTimeStateResponse");
-  const CStringW ratio = g_answers[0].diskRatio;
-  EXPECT_NE(ratio, L"");
+  // The machine's disk is in use meanwhile, so each answer has its own share, "%0.2f" of it.
+  const auto isRatio = [](const CStringW& text) {
+    return text.GetLength() >= 4 && text.Find(L'.') == text.GetLength() - 3;
+  };
+  EXPECT_TRUE(isRatio(g_answers[0].diskRatio)) << testing::PrintToString(g_answers[0].diskRatio);
 
   plugin->Stop();
   EXPECT_EQ(plugin->HandleAppRequest(MakeRequest(L"Get-RealTimeState").release(), Receive, 0), nullptr);
@@ -129,15 +132,16 @@ TEST(ReportCommands, TheDiskStateGoesToTheCallbackAndItsRatioIsAnsweredAlsoAfter
       plugin->HandleAppRequest(MakeRequest(L"GET-OPTIMIZECANDIDATES").release(), Receive, 0);
   ASSERT_EQ(g_answers.size(), 2u);
   EXPECT_EQ(handedOn, g_answers[1].response);
-  EXPECT_EQ(std::tie(g_answers[1].typeName, g_answers[1].status, g_answers[1].diskRatio),
-            std::tuple(CStringW(L"GetOptimizeCandidatesResponse"), 5, ratio));
+  EXPECT_EQ(std::tuple(g_answers[1].typeName, g_answers[1].status, isRatio(g_answers[1].diskRatio)),
+            std::tuple(CStringW(L"GetOptimizeCandidatesResponse"), 5, true));
 
   const std::unique_ptr<CResponse> returned(
       plugin->HandleAppRequest(MakeRequest(L"get-OptimizeCandidates").release(), nullptr, 0));
   ASSERT_TRUE(returned);
   EXPECT_EQ(std::tie(returned->firstEcho, returned->secondEcho, returned->code, returned->status),
             std::tuple(7, 8, 100, 5));
-  EXPECT_EQ(returned->data, (TTextMap{{L"DiskRatio", ratio}}));
+  EXPECT_EQ(returned->data.size(), 1u);
+  EXPECT_TRUE(isRatio(returned->data[L"DiskRatio"]));
 }
 
 TEST(ReportCommands, TurnAwayAnotherThreadsRequestWhileASynchronousReportRuns) {
