@@ -96,6 +96,7 @@ class CHttpClientSession {
   CCriticalSection m_lock;  // Guards opening and closing the handles, so a cancel may come from any thread.
 
  private:
+  bool AddRequestHeader(const CStringW& line, DWORD flags);
   bool AddRequestHeaders(bool stopAtFailure);
   bool SendWithRetry(const std::string& body);
 

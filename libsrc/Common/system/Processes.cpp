@@ -1,0 +1,51 @@
+#include "Common/system/Processes.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <array>
+#include <cwchar>
+
+#include "Platform/Handle.h"
+
+namespace {
+
+bool RunAndWait(SHELLEXECUTEINFOW& run, bool wait) {
+  run.cbSize = sizeof(run);
+  // A library inside another's process shows no error box of its own: the caller hears of it.
+  run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  const bool started = ShellExecuteExW(&run);
+  const CHandle process(run.hProcess);
+  if (started && wait && process) WaitForSingleObject(process.Get(), INFINITE);
+  return started;
+}
+
+}  // namespace
+
+bool ShellExecuteWait(const wchar_t* program, const wchar_t* parameters, bool wait) {
+  if (!program || !*program) return false;
+  std::array<wchar_t, MAX_PATH> folder{};
+  const wchar_t* directory = nullptr;
+  if (PathFileExistsW(program) && std::wcslen(program) < folder.size()) {
+    std::wcscpy(folder.data(), program);
+    if (PathRemoveFileSpecW(folder.data())) directory = folder.data();
+  }
+
+  SHELLEXECUTEINFOW run{};
+  run.lpFile = program;
+  run.lpParameters = parameters;
+  run.lpDirectory = directory;
+  run.nShow = SW_SHOWNORMAL;
+  return RunAndWait(run, wait);
+}
+
+bool RunElevatedAndWait(const std::wstring& program, const std::wstring& parameters) {
+  SHELLEXECUTEINFOW run{};
+  run.lpVerb = L"runas";
+  run.lpFile = program.c_str();
+  run.lpParameters = parameters.c_str();
+  run.nShow = SW_HIDE;
+  return RunAndWait(run, true);
+}
