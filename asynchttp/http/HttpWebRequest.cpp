@@ -122,7 +122,7 @@ bool CHttpWebRequest::WriteChunk(const std::string& chunk) {
 void CHttpWebRequest::ReportProgress() {
   m_done = FileSize(m_file.Get(), m_done);
   if (!m_progress) return;
-  const tdwutil::TContentLength length = GetResponseHeaders()->GetContentLength();
+  const THttpContentLength length = GetResponseHeaders()->GetContentLength();
   const int64_t total = length.known ? m_rangeStart + length.length : 0;
   if (m_done < total) m_progress(m_done, total);
 }
