@@ -223,11 +223,17 @@ bool CHttpClientSession::SendByMethod(const CStringW& path, int method) {
   }
 }
 
+// A line that would only be added if new is left out when the header is set already; no failure.
+bool CHttpClientSession::AddRequestHeader(const CStringW& line, DWORD flags) {
+  return HttpAddRequestHeadersW(RequestHandle(), line, static_cast<DWORD>(-1), flags) ||
+         (flags & HTTP_ADDREQ_FLAG_ADD_IF_NEW);
+}
+
 bool CHttpClientSession::AddRequestHeaders(bool stopAtFailure) {
-  bool all = HttpAddRequestHeadersW(RequestHandle(), m_strAcceptType, static_cast<DWORD>(-1), kReplaceHeader);
+  bool all = AddRequestHeader(m_strAcceptType, kReplaceHeader);
   if (!all && stopAtFailure) return false;
   for (const auto& [line, flags] : m_vRequestHeader) {
-    if (!HttpAddRequestHeadersW(RequestHandle(), line, static_cast<DWORD>(-1), flags)) {
+    if (!AddRequestHeader(line, flags)) {
       if (stopAtFailure) return false;
       all = false;
     }
@@ -282,7 +288,7 @@ bool CHttpClientSession::RequestMultipart(const CStringW& path) {
     return false;
   }
   for (const auto& [line, flags] : m_vRequestHeader) {
-    if (!HttpAddRequestHeadersW(request, line, static_cast<DWORD>(-1), flags)) return false;
+    if (!AddRequestHeader(line, flags)) return false;
   }
 
   INTERNET_BUFFERSW buffers{};
@@ -320,7 +326,7 @@ bool CHttpClientSession::ReadHeaders(char* buffer, int size) {
 }
 
 bool CHttpClientSession::IsShortBody(int64_t received) const {
-  const TContentLength promised = m_headers->GetContentLength();
+  const THttpContentLength promised = m_headers->GetContentLength();
   return promised.known && received < promised.length && !HasNoBody(GetStatus());
 }
 

@@ -72,7 +72,7 @@ class CHttpClientSession {
   bool Connect(const CStringW& host, int port, const wchar_t* userName, const wchar_t* password);
   bool SendByMethod(const CStringW& path, int method);
   CRefPtr<CHttpResponseHeaders> GetResponseHeaders() const { return m_headers; }
-  int GetStatus() const { return m_headers ? m_headers->m_status : 400; }
+  int GetStatus() const { return m_headers ? m_headers->status : CHttpResponseHeaders::kNoStatus; }
   int GetLastError() const { return m_lastError; }
 
   // "Content-Type: TYPE\r\n", sent with every request but the multipart one.
@@ -96,6 +96,7 @@ class CHttpClientSession {
   CCriticalSection m_lock;  // Guards opening and closing the handles, so a cancel may come from any thread.
 
  private:
+  bool AddRequestHeader(const CStringW& line, DWORD flags);
   bool AddRequestHeaders(bool stopAtFailure);
   bool SendWithRetry(const std::string& body);
 

@@ -1,29 +1,184 @@
 #include "asynchttp/http/HttpHeaders.h"
 
+#include <cstdlib>
+#include <cwchar>
+#include <string_view>
+
+#include "Common/text/Convert.h"
+
 namespace tdwutil {
 
 namespace {
 
-bool QueryText(HINTERNET request, DWORD query, CStringW& text) {
-  wchar_t buffer[0x2000] = {};
-  DWORD size = sizeof(buffer) - sizeof(wchar_t);
-  if (!HttpQueryInfoW(request, query, buffer, &size, nullptr)) return false;
-  text = buffer;
-  return true;
+constexpr DWORD kQueryBufferBytes = 0x4000;
+
+// A cookie's pairs past this many are not read.
+constexpr int kMaxCookiePairs = 16;
+
+struct TCookieAttribute {
+  std::string_view name;
+  CStringW THttpCookie::*field;
+};
+
+constexpr TCookieAttribute kCookieAttributes[] = {
+    {"path", &THttpCookie::path},      {"domain", &THttpCookie::domain}, {"expires", &THttpCookie::expires},
+    {"max-age", &THttpCookie::maxAge}, {"secure", &THttpCookie::secure}, {"httponly", &THttpCookie::httpOnly},
+};
+
+bool IsBlank(char character) { return character == ' ' || character == '\t'; }
+
+// Queries one header into a zeroed buffer, with room left for the terminator. The index, when given,
+// is advanced by WinInet. A text with CR or LF in it would carry a line of its own into what is built
+// from it, such as the next request of a redirect: it counts as absent.
+// For a header asked for by name, the buffer holds the name.
+class CHeaderQuery {
+ public:
+  explicit CHeaderQuery(HINTERNET request) : m_request(request), m_buffer(kQueryBufferBytes / sizeof(wchar_t), L'\0') {}
+
+  bool Text(DWORD query, CStringW& text, DWORD* index = nullptr, const wchar_t* name = nullptr) {
+    std::fill(m_buffer.begin(), m_buffer.end(), L'\0');
+    if (name) std::wcscpy(m_buffer.data(), name);
+    DWORD length = kQueryBufferBytes - sizeof(wchar_t);
+    if (!HttpQueryInfoW(m_request, query, m_buffer.data(), &length, index)) return false;
+    const CStringW value(m_buffer.c_str());
+    if (value.FindOneOf(L"\r\n") >= 0) return false;
+    text = value;
+    return true;
+  }
+
+ private:
+  HINTERNET m_request;
+  std::wstring m_buffer;
+};
+
+CStringW Trimmed(CStringW text) { return text.Trim(); }
+
+// The parts between the semicolons, the empty ones left out.
+std::vector<CStringW> SplitAtSemicolons(const CStringW& text) {
+  std::vector<CStringW> parts;
+  for (int start = 0; start <= text.GetLength();) {
+    int end = text.Find(L';', start);
+    if (end < 0) end = text.GetLength();
+    if (end > start) parts.push_back(text.Mid(start, end - start));
+    start = end + 1;
+  }
+  return parts;
 }
 
 }  // namespace
 
 void CHttpResponseHeaders::Parse(HINTERNET request, const CStringW& raw) {
-  m_raw = raw;
-  DWORD status = 0;
-  DWORD size = sizeof(status);
-  if (HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
-    m_status = static_cast<int>(status);
+  *this = CHttpResponseHeaders();
+  rawHeaders = raw;
+
+  DWORD number = 0;
+  DWORD numberSize = sizeof(number);
+  // A request that was never answered may report the status 0.
+  if (HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &number, &numberSize, nullptr) &&
+      number != 0) {
+    status = static_cast<int32_t>(number);
   }
+
+  CHeaderQuery query(request);
   CStringW text;
-  if (QueryText(request, HTTP_QUERY_CONTENT_LENGTH, text)) m_contentLength = {_wtoi64(text), true};
-  QueryText(request, HTTP_QUERY_LOCATION, m_location);
+  if (query.Text(HTTP_QUERY_CONTENT_LENGTH, text)) {
+    contentLength = _wtoi64(text);
+    contentLengthKnown = true;
+  }
+  if (query.Text(HTTP_QUERY_CONTENT_RANGE, text)) contentRangeTotal = _wtoi64(text.Mid(text.ReverseFind(L'/') + 1));
+
+  DWORD index = 0;
+  while (query.Text(HTTP_QUERY_SET_COOKIE, text, &index)) {
+    THttpCookie cookie;
+    if (ParseCookie(WideToThreadAnsi(text), cookie)) cookies.push_back(std::move(cookie));
+  }
+
+  query.Text(HTTP_QUERY_LOCATION, location);
+  query.Text(HTTP_QUERY_CONTENT_ENCODING, contentEncoding);
+  // By name: not every WinInet answers HTTP_QUERY_REFRESH, though all know the header.
+  if (query.Text(HTTP_QUERY_CUSTOM, text, nullptr, L"Refresh")) {
+    const std::vector<CStringW> parts = SplitAtSemicolons(Trimmed(text));
+    if (!parts.empty()) {
+      refreshPresent = 1;
+      refreshSeconds = _wtoi(Trimmed(parts[0]));
+    }
+    if (parts.size() >= 2) refreshUrl = parts[1];
+  }
+  if (query.Text(HTTP_QUERY_CONTENT_TYPE, text)) contentType = Trimmed(text).MakeLower();
+  if (query.Text(HTTP_QUERY_CONTENT_DISPOSITION, text)) contentDisposition = Trimmed(text);
+}
+
+bool CHttpResponseHeaders::ParseCookie(const std::string& text, THttpCookie& out) {
+  std::string_view rest(text);
+  rest = rest.substr(0, rest.find_first_of(std::string_view("\r\n\0", 3)));
+
+  struct TPair {
+    std::string name;
+    std::string value;
+  };
+  std::vector<TPair> pairs;
+  size_t position = 0;
+  const auto skipBlanks = [&rest](size_t at) {
+    while (at < rest.size() && IsBlank(rest[at])) ++at;
+    return at;
+  };
+
+  while (pairs.size() < kMaxCookiePairs) {
+    position = skipBlanks(position);
+    if (position >= rest.size()) break;
+
+    const size_t nameStart = position;
+    const size_t nameStop = std::min(rest.find_first_of(";=", nameStart), rest.size());
+    size_t nameEnd = nameStop;
+    while (nameEnd > nameStart && IsBlank(rest[nameEnd - 1])) --nameEnd;
+    TPair pair{std::string(rest.substr(nameStart, nameEnd - nameStart)), {}};
+
+    size_t valueStart = nameStop + 1;
+    if (nameStop >= rest.size() || rest[nameStop] != '=') {
+      // An attribute without a value; a first token without "=" is the value of a nameless cookie.
+      valueStart = nameStop;
+      if (pairs.empty()) {
+        pair.name.clear();
+        valueStart = nameStart;
+      }
+    }
+    valueStart = skipBlanks(valueStart);
+
+    size_t valueEnd;
+    if (valueStart < rest.size() && rest[valueStart] == '"') {
+      // Quoted: a backslash makes the next character ordinary. The quotes, and what follows them up to
+      // the semicolon, stay in the value.
+      size_t at = valueStart + 1;
+      while (at < rest.size() && rest[at] != '"') at += rest[at] == '\\' ? 2 : 1;
+      valueEnd = std::min(rest.find(';', std::min(at, rest.size())), rest.size());
+      pair.value = rest.substr(valueStart, valueEnd - valueStart);
+    } else {
+      valueEnd = std::min(rest.find(';', std::min(valueStart, rest.size())), rest.size());
+      size_t end = valueEnd;
+      while (end > valueStart + 1 && IsBlank(rest[end - 1])) --end;
+      pair.value = rest.substr(std::min(valueStart, rest.size()), end > valueStart ? end - valueStart : 0);
+    }
+
+    if (!pairs.empty()) {
+      for (char& character : pair.name) {
+        if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
+      }
+    }
+    pairs.push_back(std::move(pair));
+    position = valueEnd + 1;
+  }
+  if (pairs.empty()) return false;
+
+  THttpCookie cookie;
+  cookie.name = ThreadAnsiToWide(pairs[0].name);
+  cookie.value = ThreadAnsiToWide(pairs[0].value);
+  for (size_t pair = 1; pair < pairs.size(); ++pair) {
+    for (const TCookieAttribute& attribute : kCookieAttributes) {
+      if (pairs[pair].name == attribute.name) cookie.*attribute.field = ThreadAnsiToWide(pairs[pair].value);
+    }
+  }
+  out = std::move(cookie);
+  return true;
 }
 
 }  // namespace tdwutil

@@ -5,32 +5,60 @@
 #include <wininet.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Platform/CStringW.h"
 
-namespace tdwutil {
+struct THttpCookie {
+  CStringW name;
+  CStringW value;
+  CStringW path;
+  CStringW domain;
+  CStringW expires;
+  CStringW maxAge;
+  CStringW secure;    // The text after the attribute, usually empty.
+  CStringW httpOnly;  // The same.
+};
 
-struct TContentLength {
+struct THttpContentLength {
   int64_t length = 0;
   bool known = false;
 };
 
-// What the session reads of a response's headers.
+namespace tdwutil {
+
+// What a response's headers said. A record describes one response: Parse starts it afresh, so the
+// length or the Location of a redirect never passes for the final answer's.
 class CHttpResponseHeaders {
  public:
+  static constexpr int32_t kNoStatus = 400;
+
+  CHttpResponseHeaders() = default;
   virtual ~CHttpResponseHeaders() = default;
 
-  void Parse(HINTERNET request, const CStringW& raw);
+  // From WinInet's queries on the answered request; a header that is missing, or whose text breaks
+  // the line it came on, leaves its fields empty.
+  void Parse(HINTERNET request, const CStringW& rawHeaders);
+  // One Set-Cookie text in the thread's ANSI code page. False when it holds no pair at all.
+  static bool ParseCookie(const std::string& text, THttpCookie& out);
 
-  TContentLength GetContentLength() const { return m_contentLength; }
-  CStringW GetLocation() const { return m_location; }
+  THttpContentLength GetContentLength() const { return {contentLength, contentLengthKnown}; }
+  CStringW GetLocation() const { return location; }
 
-  int m_status = 400;  // Until a status line is read.
-
- private:
-  TContentLength m_contentLength;
-  CStringW m_raw;
-  CStringW m_location;
+  int32_t status = kNoStatus;
+  int64_t contentLength = 0;
+  bool contentLengthKnown = false;
+  std::vector<THttpCookie> cookies;  // In the order of their headers.
+  CStringW rawHeaders;
+  CStringW location;
+  int32_t refreshSeconds = 0;
+  CStringW refreshUrl;  // The second part as it stands, "url=" and all.
+  int32_t refreshPresent = 0;
+  CStringW contentType;  // Trimmed and in lower case.
+  CStringW contentEncoding;
+  CStringW contentDisposition;  // Trimmed.
+  int64_t contentRangeTotal = 0;
 };
 
 }  // namespace tdwutil

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <wbemidl.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -12,6 +10,7 @@
 
 #include "Common/identity/ServiceStarter.h"
 #include "Common/system/CriticalSection.h"
+#include "Common/system/Wmi.h"
 #include "Common/text/Convert.h"
 #include "Platform/Com.h"
 
@@ -107,44 +106,6 @@ constexpr TFieldRule kBaseBoardFields[] = {
 // The services that WMI needs, in the order they are started.
 constexpr const wchar_t* kWmiServices[] = {L"RpcSs", L"RpcLocator", L"wmiApSrv"};
 
-// Element types that a VARIANT holds in place.
-bool IsPlainElementType(VARTYPE type) {
-  switch (type) {
-    case VT_I1:
-    case VT_UI1:
-    case VT_I2:
-    case VT_UI2:
-    case VT_I4:
-    case VT_UI4:
-    case VT_I8:
-    case VT_UI8:
-    case VT_INT:
-    case VT_UINT:
-    case VT_BOOL:
-    case VT_R4:
-    case VT_R8:
-    case VT_BSTR: return true;
-    default: return false;
-  }
-}
-
-// The first element of a one-dimensional list.
-bool FirstElement(const VARIANT& list, CComVariant& element) {
-  SAFEARRAY* array = V_ARRAY(&list);
-  LONG lower = 0, upper = -1;
-  VARTYPE type = VT_EMPTY;
-  if (!array || SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetLBound(array, 1, &lower)) ||
-      FAILED(SafeArrayGetUBound(array, 1, &upper)) || upper < lower || FAILED(SafeArrayGetVartype(array, &type))) {
-    return false;
-  }
-  if (type == VT_VARIANT) return SUCCEEDED(SafeArrayGetElement(array, &lower, static_cast<VARIANT*>(&element)));
-  if (!IsPlainElementType(type)) return false;
-  // SafeArrayGetElement copies a text, which the variant then owns.
-  if (FAILED(SafeArrayGetElement(array, &lower, &V_UI1(&element)))) return false;
-  V_VT(&element) = type;
-  return true;
-}
-
 template <typename T>
 void StoreBits(std::span<std::byte> field, T value) {
   static_assert(sizeof(T) == 4);
@@ -152,60 +113,32 @@ void StoreBits(std::span<std::byte> field, T value) {
 }
 
 void StoreValue(const VARIANT& value, EValueKind kind, std::span<std::byte> field) {
-  CComVariant element;
-  const VARIANT* source = &value;
-  if (V_VT(&value) & VT_ARRAY) {
-    if (!FirstElement(value, element)) return;
-    source = &element;
-  }
-
-  CComVariant converted;
-  const auto convert = [&](VARTYPE type) {
-    return SUCCEEDED(VariantChangeType(&converted, const_cast<VARIANT*>(source), 0, type));
-  };
   switch (kind) {
-    case kText:
-      if (convert(VT_BSTR)) {
-        const auto ansi = WideToAnsi(V_BSTR(&converted));
-        if (ansi.size() >= field.size()) return;
-        std::ranges::fill(field, std::byte{});
-        std::memcpy(field.data(), ansi.data(), ansi.size());
-      }
+    case kText: {
+      const auto ansi = WideToAnsi(WmiText(value));
+      if (ansi.empty() || ansi.size() >= field.size()) return;
+      std::ranges::fill(field, std::byte{});
+      std::memcpy(field.data(), ansi.data(), ansi.size());
       return;
+    }
     case kNumber:
-      // A number beyond 31 bits arrives unsigned.
-      if (convert(VT_I4)) return StoreBits(field, V_I4(&converted));
-      if (convert(VT_UI4)) return StoreBits(field, V_UI4(&converted));
+      if (const auto number = WmiInteger(value)) StoreBits(field, *number);
       return;
     case kBoolean:
-      if (convert(VT_BOOL)) StoreBits(field, V_BOOL(&converted) ? int32_t{-1} : int32_t{0});
+      if (const auto flag = WmiFlag(value)) StoreBits(field, *flag ? int32_t{-1} : int32_t{0});
       return;
     case kReal:
-      if (convert(VT_R4)) StoreBits(field, V_R4(&converted));
+      if (value.vt == VT_R4) StoreBits(field, value.fltVal);
       return;
   }
 }
 
-void StoreObject(IWbemClassObject& object, std::span<const TFieldRule> rules, std::span<std::byte> record) {
+void StoreObject(IWbemClassObject* object, std::span<const TFieldRule> rules, std::span<std::byte> record) {
   for (const auto& rule : rules) {
     CComVariant value;
-    if (FAILED(object.Get(rule.property, 0, &value, nullptr, nullptr))) continue;
-    if (V_VT(&value) == VT_EMPTY || V_VT(&value) == VT_NULL) continue;
+    if (!GetWmiProperty(object, rule.property, value) || value.vt == VT_EMPTY || value.vt == VT_NULL) continue;
     StoreValue(value, rule.kind, record.subspan(rule.offset, rule.size));
   }
-}
-
-CComPtr<IWbemServices> Connect(IWbemLocator& locator) {
-  // The second name has always been this reader's fallback; it is kept as it was.
-  for (const wchar_t* path : {L"ROOT\\CIMV2", L"ROOT\\CIMV"}) {
-    CComPtr<IWbemServices> services;
-    const CComBSTR name(path);
-    if (SUCCEEDED(locator.ConnectServer(name.Get(), nullptr, nullptr, nullptr, WBEM_FLAG_CONNECT_USE_MAX_WAIT, nullptr,
-                                        nullptr, services.Put()))) {
-      return services;
-    }
-  }
-  return {};
 }
 
 int RunQuery(const wchar_t* query, std::span<const TFieldRule> rules, std::span<std::byte> record) {
@@ -213,36 +146,18 @@ int RunQuery(const wchar_t* query, std::span<const TFieldRule> rules, std::span<
 
   const CComInitializer com(COINIT_APARTMENTTHREADED);
   if (!com.IsUsable()) return 0;
-  // A process that has set its security already keeps it.
-  CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr,
-                       EOAC_NONE, nullptr);
+  const TWmiConnectOptions options{.authenticationLevel = RPC_C_AUTHN_LEVEL_PKT,
+                                   .connectFlags = WBEM_FLAG_CONNECT_USE_MAX_WAIT,
+                                   .locator = &kWbemAdministrativeLocator};
+  CWmiConnection wmi;
+  // The second name has always been this reader's fallback; it is kept as it was.
+  if (!wmi.Connect(L"ROOT\\CIMV2", options) && !wmi.Connect(L"ROOT\\CIMV", options)) return 0;
+  const auto objects = wmi.Query(query);
+  if (!objects) return 0;
 
-  CComPtr<IWbemLocator> locator;
-  if (FAILED(CoCreateInstance(CLSID_WbemAdministrativeLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                              locator.PutVoid()))) {
-    return 0;
-  }
-  const auto services = Connect(*locator.Get());
-  if (!services) return 0;
-  if (FAILED(CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
-                               RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE))) {
-    return 0;
-  }
-
-  CComPtr<IEnumWbemClassObject> objects;
-  const CComBSTR language(L"WQL");
-  const CComBSTR text(query);
-  if (FAILED(services->ExecQuery(language.Get(), text.Get(), WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY,
-                                 nullptr, objects.Put()))) {
-    return 0;
-  }
   // Several instances overwrite one another: the last one wins.
-  for (;;) {
-    CComPtr<IWbemClassObject> object;
-    ULONG returned = 0;
-    if (objects->Next(WBEM_INFINITE, 1, object.Put(), &returned) != WBEM_S_NO_ERROR || returned == 0) break;
-    StoreObject(*object.Get(), rules, record);
-  }
+  CComPtr<IWbemClassObject> object;
+  while (NextWmiObject(objects.Get(), object) == EWmiNext::kObject) StoreObject(object.Get(), rules, record);
   return 1;
 }
 

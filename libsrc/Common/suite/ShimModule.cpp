@@ -4,16 +4,16 @@
 
 #include <iterator>
 
+#include "Common/suite/SuiteKeys.h"
 #include "Common/suite/TrustedSigners.h"
 #include "Common/system/DigitalCertifyTrust.h"
 #include "Common/system/ModulePath.h"
 #include "Common/system/OverrideFile.h"
+#include "Common/system/Registry.h"
 
 namespace {
 
 constexpr wchar_t kShimModuleName[] = L"ShimModule.dll";
-constexpr wchar_t kSuiteUninstallKey[] =
-    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{3E7F0C21-9B4D-4A6E-8C15-F02D9B7A6C43}_is1";
 // Support staff set it to 3 to load a wrapper DLL that is not signed.
 constexpr wchar_t kSignatureCheckKey[] = L"CheckDigitalCertify";
 constexpr int kSignatureCheckSettingLength = 64;
@@ -64,20 +64,9 @@ bool FindShimModulePath(CStringW& path) {
 }
 
 CStringW GetSuiteInstallLocation() {
-  CKeyHandle key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSuiteUninstallKey, 0, KEY_READ | KEY_WOW64_32KEY, key.Put()) !=
-      ERROR_SUCCESS) {
-    return {};
-  }
-  DWORD size = 0;
-  if (RegGetValueW(key.Get(), nullptr, L"InstallLocation", RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS) {
-    return {};
-  }
-  CStringW location;
-  const LSTATUS status = RegGetValueW(key.Get(), nullptr, L"InstallLocation", RRF_RT_REG_SZ, nullptr,
-                                      location.GetBuffer(size / sizeof(wchar_t)), &size);
-  location.ReleaseBuffer(status == ERROR_SUCCESS ? -1 : 0);
-  return location;
+  std::wstring location;
+  if (!ReadHklmString(kSuiteUninstallKey, L"InstallLocation", KEY_READ | KEY_WOW64_32KEY, location)) return {};
+  return CStringW(location);
 }
 
 bool CheckModuleSigner(const wchar_t* path) {

@@ -38,12 +38,14 @@ CStringW ComputeExeFolder() {
 }
 
 HMODULE GetCurrentModuleHandle() {
-  static const HMODULE module = [] {
-    MEMORY_BASIC_INFORMATION memory{};
-    VirtualQuery(kAddressInThisModule, &memory, sizeof(memory));
-    return static_cast<HMODULE>(memory.AllocationBase);
-  }();
+  static const HMODULE module = GetCurrentModuleHandleUncached();
   return module;
+}
+
+HMODULE GetCurrentModuleHandleUncached() {
+  MEMORY_BASIC_INFORMATION memory{};
+  if (!VirtualQuery(kAddressInThisModule, &memory, sizeof(memory))) return nullptr;
+  return static_cast<HMODULE>(memory.AllocationBase);
 }
 
 CStringW GetCurrentModulePath() { return GetModulePath(GetCurrentModuleHandle()); }
@@ -55,8 +57,13 @@ CStringW GetCurrentModuleFolder() {
 
 CStringW ComputeCurrentModuleFolder() { return GetParentFolder(GetCurrentModulePath()); }
 
+CStringW GetCurrentModuleFolderUncached() {
+  const CStringW path = GetModulePath(GetCurrentModuleHandleUncached());
+  return path.Left(path.ReverseFind(L'\\') + 1);
+}
+
 bool IsCurrentModuleNamed(CStringW name) {
-  const CStringW path = GetCurrentModulePath().MakeLower();
+  const CStringW path = GetModulePath(GetCurrentModuleHandleUncached()).MakeLower();
   const int position = path.Find(name.MakeLower());
   return position >= 0 && position == path.GetLength() - name.GetLength();
 }

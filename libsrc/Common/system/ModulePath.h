@@ -20,6 +20,11 @@ CStringW GetCurrentModulePath();
 CStringW GetCurrentModuleFolder();
 CStringW ComputeCurrentModuleFolder();
 
+// Asked anew on every call. The folder is the path cut after its last backslash, which for a module at
+// the root of a drive gives "C:\" where the cached form gives "C:\\".
+HMODULE GetCurrentModuleHandleUncached();
+CStringW GetCurrentModuleFolderUncached();
+
 // Whether the first occurrence of the name in the module's path ends that path, ignoring case.
 bool IsCurrentModuleNamed(CStringW name);
 

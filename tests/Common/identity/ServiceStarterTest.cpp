@@ -16,8 +16,18 @@ DWORD ServiceState(const wchar_t* name) {
   return QueryServiceStatus(service.Get(), &status) ? status.dwCurrentState : 0;
 }
 
-// Wine's WMI service is installed stopped.
+// Wine's WMI service is installed stopped, but an earlier test in this Windows may have started it.
+void StopService(const wchar_t* name) {
+  const CServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+  const CServiceHandle service(OpenServiceW(manager.Get(), name, SERVICE_STOP | SERVICE_QUERY_STATUS));
+  SERVICE_STATUS status{};
+  ControlService(service.Get(), SERVICE_CONTROL_STOP, &status);
+  // The service control manager signals nothing that a test could wait on.
+  for (int poll = 0; poll < 200 && ServiceState(name) != SERVICE_STOPPED; ++poll) Sleep(50);
+}
+
 TEST(ServiceStarter, StartsAStoppedServiceAndWaitsForIt) {
+  StopService(L"Winmgmt");
   ASSERT_EQ(ServiceState(L"Winmgmt"), static_cast<DWORD>(SERVICE_STOPPED));
   const ULONGLONG start = GetTickCount64();
   EXPECT_EQ(StartServiceIfStopped(L"Winmgmt"), 1);

@@ -8,6 +8,8 @@ namespace {
 TEST(ModulePath, FoldersEndInABackslashAndNamesMatchTheEndOfThePath) {
   EXPECT_EQ(GetExeFolder(), L"C:\\TideWatch\\");
   EXPECT_EQ(GetCurrentModuleFolder(), L"C:\\TideWatch\\");
+  EXPECT_EQ(GetCurrentModuleFolderUncached(), L"C:\\TideWatch\\");
+  EXPECT_EQ(GetCurrentModuleHandleUncached(), GetModuleHandleW(nullptr));
   EXPECT_EQ(GetParentFolder(L"C:\\a\\b.dll"), L"C:\\a\\");
   EXPECT_EQ(GetParentFolder(L""), L"");
 

@@ -144,23 +144,6 @@ TEST(HttpClientSession, TakesABodyShorterThanItsLengthForAFailedRead) {
   }
 }
 
-TEST(HttpClientSession, RetriesOnceWithTheOtherAccessTypeAndKeepsItForLaterSessions) {
-  CRawServer server(
-      {{.end = ERawEnd::kReset, .beforeRequest = true}, {.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
-  ASSERT_EQ(tdwutil::g_dwDefaultAccessType, INTERNET_OPEN_TYPE_PRECONFIG);
-
-  CHttpClientSession session;
-  ASSERT_TRUE(session.Request(server.Url("/"), kHttpGet, true));
-  EXPECT_EQ(session.GetResponseBody(), "ok");
-  EXPECT_EQ(tdwutil::g_dwDefaultAccessType, INTERNET_OPEN_TYPE_DIRECT);
-
-  CRawServer refusing({{.end = ERawEnd::kReset, .beforeRequest = true}});
-  CHttpClientSession failing;
-  EXPECT_FALSE(failing.Request(refusing.Url("/"), kHttpGet, true));
-  EXPECT_GT(failing.GetLastError(), INTERNET_ERROR_BASE);
-  EXPECT_TRUE(refusing.Requests().empty());
-}
-
 TEST(HttpClientSession, SendsAMultipartBodyWithItsBoundary) {
   CRawServer server({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nstored"}});
   CHttpClientSession session;

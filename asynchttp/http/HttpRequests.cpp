@@ -1,0 +1,97 @@
+#include "asynchttp/http/HttpRequests.h"
+
+#include <windows.h>
+
+#include <shlwapi.h>
+
+#include <optional>
+
+namespace {
+
+constexpr wchar_t kDefaultContentType[] = L"application/oct-stream";
+
+bool SendForAnswer(CHttpWebRequest& request, std::string& answer) {
+  const bool ok = request.Send();
+  answer = request.GetResponseBody();
+  return ok;
+}
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const CStringW& path) {
+  const CFileHandle file(
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  LARGE_INTEGER size;
+  if (!file || !GetFileSizeEx(file.Get(), &size) || size.HighPart != 0) return std::nullopt;
+  std::string bytes(size.LowPart, '\0');
+  DWORD read = 0;
+  if (!bytes.empty() && (!ReadFile(file.Get(), bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart)) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+CRefPtr<CHttpWebRequest> CreateHttpWebRequest(const CStringW& url, int method) {
+  CRefPtr<CHttpWebRequest> request(new CHttpWebRequest(url));
+  request->SetMethod(method);
+  return request;
+}
+
+bool HttpRequestText(const CStringW& url, const CStringW& contentType, int32_t* status, const std::string& body,
+                     std::string& answer, int method) {
+  const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(url, method);
+  request->SetContentType(contentType);
+  if (!body.empty()) request->SetPostData(body);
+  const bool ok = SendForAnswer(*request, answer);
+  if (status && request->GetResponseHeaders()) *status = request->GetStatus();
+  return ok;
+}
+
+bool HttpGetOrPost(const CStringW& url, const CStringW& contentType, int32_t* status, const std::string& body,
+                   std::string& answer, bool get) {
+  return HttpRequestText(url, contentType, status, body, answer, get ? tdwutil::kHttpGet : tdwutil::kHttpPost);
+}
+
+bool HttpGet(std::string& answer, const CStringW& url) {
+  return HttpGetOrPost(url, kDefaultContentType, nullptr, "", answer, true);
+}
+
+bool HttpPostForm(const std::map<CStringW, CStringW>& fields, std::string& answer, const CStringW& url) {
+  const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(url, tdwutil::kHttpPost);
+  request->SetContentType(L"application/x-www-form-urlencoded");
+  for (const auto& [name, value] : fields) request->AddParam(name, value);
+  return SendForAnswer(*request, answer);
+}
+
+bool HttpPostFile(const std::map<CStringW, CStringW>& fields, std::string& answer, const CStringW& url,
+                  const CStringW& path) {
+  const std::optional<std::string> bytes = PathFileExistsW(path) ? ReadWholeFile(path) : std::nullopt;
+  if (!bytes) return false;
+
+  const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(url, tdwutil::kHttpGet);
+  for (const auto& [name, value] : fields) request->AddParam(name, value);
+  request->SetContentType(L"multipart/form-data");
+  request->SetMethod(tdwutil::kHttpMultipart);
+  request->AddFile(L"file", PathFindFileNameW(path), bytes->data(), static_cast<int>(bytes->size()), L"text/plain");
+  return SendForAnswer(*request, answer);
+}
+
+bool HttpRequestWithHeaders(const CStringW& url, const CStringW& contentType, const std::vector<CStringW>& headers,
+                            const std::string& body, std::string& answer, bool get) {
+  const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(url, get ? tdwutil::kHttpGet : tdwutil::kHttpPost);
+  request->SetContentType(contentType);
+  if (!body.empty()) request->SetPostData(body);
+  for (const CStringW& header : headers) request->AddHeader(header, tdwutil::kAddHeaderIfNew);
+  return SendForAnswer(*request, answer);
+}
+
+bool HttpDownloadFile(bool resume, const CStringW& url, const CStringW& path, const THttpProgress& progress) {
+  return DownloadUrlToFile(resume, url, path, progress);
+}
+
+bool DownloadUrlToFile(bool resume, const CStringW& url, const CStringW& path, const THttpProgress& progress) {
+  const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(url, tdwutil::kHttpGet);
+  request->SetProgress(progress);
+  return request->DownloadToFile(path, resume);
+}

@@ -1,0 +1,162 @@
+#include "asynchttp/http/HttpWebRequest.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include "Common/suite/HostServices.h"
+#include "Common/system/Logger.h"
+#include "Common/text/CredentialMask.h"
+
+namespace {
+
+bool IsSuccess(int status) { return status >= 200 && status < 300; }
+
+// The first byte of a "bytes FIRST-LAST/TOTAL" range; -1 without one.
+int64_t QueryRangeStart(HINTERNET request) {
+  wchar_t text[256] = {};
+  DWORD size = sizeof(text) - sizeof(wchar_t);
+  if (!HttpQueryInfoW(request, HTTP_QUERY_CONTENT_RANGE, text, &size, nullptr)) return -1;
+  const wchar_t* digits = wcspbrk(text, L"0123456789");
+  return digits ? _wtoi64(digits) : -1;
+}
+
+int64_t FileSize(HANDLE file, int64_t otherwise) {
+  LARGE_INTEGER size;
+  return GetFileSizeEx(file, &size) ? size.QuadPart : otherwise;
+}
+
+CStringW FolderOf(const CStringW& path) {
+  return path.Left(static_cast<int>(PathFindFileNameW(path) - path.GetString()));
+}
+
+}  // namespace
+
+CHttpWebRequest::CHttpWebRequest(const CStringW& url) { m_strRequestURL = url; }
+
+void CHttpWebRequest::GetFormBody(std::string& out) {
+  if (m_postData.empty()) {
+    CWebRequest::GetFormBody(out);
+  } else {
+    out = m_postData;
+  }
+}
+
+bool CHttpWebRequest::Send() {
+  const bool ok = DoRequest();
+  if (IHostServices* const host = g_pHostServices.load()) host->FireEvent({L"HttpRequestComplete", ok ? 1 : 0, 0});
+  return ok;
+}
+
+bool CHttpWebRequest::DoRequest() {
+  if (m_downloadMode) AddHeader(FormatText(L"Range:bytes=%I64d-", m_rangeStart), tdwutil::kAddHeaderIfNew);
+  const CStringW url = MaskCredentials(m_strRequestURL);
+  LOG_INFO(L"start HTTP request:%s", url);
+
+  bool ok = false;
+  try {
+    ok = Request();
+  } catch (...) {
+    ok = false;
+  }
+  THttpResponseResult result{kHttpNotSent, GetStatus(), m_self};
+  m_self.Reset();
+
+  if (ok && IsSuccess(result.status)) {
+    result.result = kHttpSucceeded;
+    LOG_INFO(L"http request successed:%s", url);
+  } else if (ok) {
+    result.result = kHttpErrorStatus;
+    ok = false;
+    LOG_ERROR(L"http request failed，address:%s,code：%d, error:%d", url, result.status, GetLastError());
+  } else {
+    LOG_ERROR(L"http request failled，address:%s,code：%d error:%d", url, result.status, GetLastError());
+  }
+  return ok;
+}
+
+bool CHttpWebRequest::ReadResponse(int unused) {
+  if (!m_downloadMode) return CWebRequest::ReadResponse(unused);
+  WaitForData();
+  return ReadResponseStream();
+}
+
+bool CHttpWebRequest::ReadResponseStream() {
+  if (!m_file || IsCancelled()) return false;
+  bool first = true;
+  for (int64_t received = 0;;) {
+    std::string chunk;
+    const int count = ReadChunk(chunk);
+    if (count < 0) return false;
+    if (count == 0) return !(IsSuccess(GetStatus()) && IsShortBody(received));
+    if (!IsSuccess(GetStatus())) return false;
+    if (first && !CheckFirstAnswer()) return false;
+    first = false;
+    received += count;
+    if (!WriteChunk(chunk)) return false;
+    ReportProgress();
+    if (IsCancelled()) return false;
+  }
+}
+
+// A server that ignores the range sends the whole file, and one that answers another range than asked
+// would leave a hole or an overlap.
+bool CHttpWebRequest::CheckFirstAnswer() {
+  if (GetStatus() == 206) return QueryRangeStart(RequestHandle()) == m_rangeStart;
+  if (m_rangeStart == 0) return true;
+
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(m_file.Get(), start, nullptr, FILE_BEGIN) || !SetEndOfFile(m_file.Get())) return false;
+  m_rangeStart = 0;
+  m_done = 0;
+  return true;
+}
+
+bool CHttpWebRequest::WriteChunk(const std::string& chunk) {
+  DWORD written = 0;
+  return WriteFile(m_file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr) &&
+         written == chunk.size();
+}
+
+void CHttpWebRequest::ReportProgress() {
+  m_done = FileSize(m_file.Get(), m_done);
+  if (!m_progress) return;
+  const THttpContentLength length = GetResponseHeaders()->GetContentLength();
+  const int64_t total = length.known ? m_rangeStart + length.length : 0;
+  if (m_done < total) m_progress(m_done, total);
+}
+
+bool CHttpWebRequest::DownloadToFile(const CStringW& path, bool resume) {
+  const CStringW folder = FolderOf(path);
+  if (!folder.IsEmpty() && !PathIsDirectoryW(folder)) SHCreateDirectoryExW(nullptr, folder, nullptr);
+
+  m_file.Reset(CreateFileW(path, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!m_file) {
+    const DWORD error = ::GetLastError();
+    // The file is not ours to delete: another program may hold it open.
+    LOG_ERROR(L"文件创建失败:%s result:%d error:%d", path, static_cast<int>(HRESULT_FROM_WIN32(error)),
+              static_cast<int>(error));
+    return false;
+  }
+
+  m_rangeStart = 0;
+  m_downloadMode = true;
+  LARGE_INTEGER position{};
+  if (resume) {
+    m_rangeStart = FileSize(m_file.Get(), 0);
+    position.QuadPart = m_rangeStart;
+  }
+  // Without resume no byte of an older, longer file may remain.
+  bool ok = SetFilePointerEx(m_file.Get(), position, nullptr, FILE_BEGIN) && (resume || SetEndOfFile(m_file.Get()));
+  m_done = m_rangeStart;
+
+  ok = ok && Send();
+  // Bytes that never reach the disk are bytes missing from the file.
+  ok = FlushFileBuffers(m_file.Get()) && ok;
+  m_file.Reset();
+
+  if (!ok && !resume) DeleteFileW(path);
+  return ok;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "Platform/CStringW.h"
+
+namespace sim {
+class CImportPatch;
+class CMachine;
+}  // namespace sim
+
+// A machine described by a JSON file (tests/machines/*.json), put under the modules that are attached to
+// it: their calls to WMI, SMBIOS, devices, SetupAPI, displays, services, adapters and the hardware's
+// registry keys reach it in place of Windows, and it answers them as the drivers and services would. Any
+// call that it answers can be made to fail with "failures": [{"call": "DeviceIoControl", "subject": "0x4D02C"}].
+//
+// One machine at a time, for as long as it lives. Its constructor and Attach throw std::runtime_error for
+// a description that is not a machine.
+class CSimulatedMachine {
+ public:
+  static std::unique_ptr<CSimulatedMachine> FromFile(const CStringW& path);
+  explicit CSimulatedMachine(std::string_view json);
+  CSimulatedMachine(const CSimulatedMachine&) = delete;
+  CSimulatedMachine& operator=(const CSimulatedMachine&) = delete;
+  ~CSimulatedMachine();  // Gives the attached modules back to Windows.
+
+  void Attach(HMODULE module);
+
+ private:
+  std::unique_ptr<sim::CMachine> m_machine;
+  std::vector<std::unique_ptr<sim::CImportPatch>> m_patches;
+};

@@ -1,0 +1,139 @@
+#include "tests/support/sim/Machine.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <stdexcept>
+
+#include "Common/text/Convert.h"
+#include "tests/support/sim/ImportTable.h"
+
+namespace {
+
+// The members of a machine description. Anything else is a mistake in it.
+constexpr std::string_view kMembers[] = {"adapters", "batteries", "disks",    "failures", "installedMemoryKb",
+                                         "monitors", "power",     "services", "smbios",   "volumes",
+                                         "wmi"};
+
+struct TServiceState {
+  std::string_view name;
+  DWORD state;
+};
+
+constexpr TServiceState kServiceStates[] = {
+    {"stopped", SERVICE_STOPPED},
+    {"running", SERVICE_RUNNING},
+    {"paused", SERVICE_PAUSED},
+};
+
+sim::CMachine* g_machine = nullptr;
+
+wchar_t Lower(wchar_t character) { return static_cast<wchar_t>(std::towlower(character)); }
+
+int HexDigit(char character) {
+  if (character >= '0' && character <= '9') return character - '0';
+  if (character >= 'a' && character <= 'f') return character - 'a' + 10;
+  if (character >= 'A' && character <= 'F') return character - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+namespace sim {
+
+HANDLE CHandleTable::Add(EKind kind, std::shared_ptr<void> object) {
+  const HANDLE handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!handle) throw std::runtime_error("no handle for the simulated machine");
+  const CScopedLock lock(m_lock);
+  m_entries[handle] = {kind, std::move(object)};
+  return handle;
+}
+
+bool CHandleTable::Remove(HANDLE handle, EKind kind) {
+  {
+    const CScopedLock lock(m_lock);
+    const auto entry = m_entries.find(handle);
+    if (entry == m_entries.end() || entry->second.kind != kind) return false;
+    m_entries.erase(entry);
+  }
+  SIM_REAL("kernel32.dll", CloseHandle)(handle);
+  return true;
+}
+
+std::shared_ptr<void> CHandleTable::FindObject(HANDLE handle, EKind kind) {
+  const CScopedLock lock(m_lock);
+  const auto entry = m_entries.find(handle);
+  return entry != m_entries.end() && entry->second.kind == kind ? entry->second.object : nullptr;
+}
+
+CMachine::CMachine(CJsonView description) : m_description(std::move(description)) {
+  if (!m_description.IsObject()) throw std::runtime_error("a machine is a JSON object");
+  for (const std::string& member : m_description.MemberNames()) {
+    if (std::ranges::find(kMembers, member) == std::end(kMembers)) {
+      throw std::runtime_error("a machine has no member \"" + member + "\"");
+    }
+  }
+  const CJsonView services = m_description["services"];
+  for (const std::string& name : services.MemberNames()) {
+    const std::string state = services[name].Text().value_or("");
+    const auto known = std::ranges::find(kServiceStates, state, &TServiceState::name);
+    if (known == std::end(kServiceStates)) {
+      throw std::runtime_error("service \"" + name + "\" is stopped, running or paused, not \"" + state + "\"");
+    }
+    m_serviceStates[Utf8ToWide(name).MakeUpper()] = known->state;
+  }
+}
+
+bool CMachine::Fails(std::string_view call, std::wstring_view subject) const {
+  for (const CJsonView& failure : m_description["failures"].Elements()) {
+    if (failure["call"].Text() != call) continue;
+    const CStringW part = failure["subject"].WideText().value_or(L"");
+    if (part.IsEmpty()) return true;
+    if (subject.size() < static_cast<size_t>(part.GetLength())) continue;
+    for (size_t start = 0; start + part.GetLength() <= subject.size(); ++start) {
+      if (EqualsNoCase(subject.substr(start, part.GetLength()), part.View())) return true;
+    }
+  }
+  return false;
+}
+
+DWORD CMachine::GetServiceState(const CStringW& name) {
+  const CScopedLock lock(m_lock);
+  const auto state = m_serviceStates.find(CStringW(name).MakeUpper());
+  return state == m_serviceStates.end() ? 0 : state->second;
+}
+
+void CMachine::SetServiceState(const CStringW& name, DWORD state) {
+  const CScopedLock lock(m_lock);
+  m_serviceStates[CStringW(name).MakeUpper()] = state;
+}
+
+CMachine& Machine() { return *g_machine; }
+void SetMachine(CMachine* machine) { g_machine = machine; }
+
+std::string DecodeHex(std::string_view hex, std::string_view member) {
+  std::string bytes;
+  int high = -1;
+  for (const char character : hex) {
+    if (character == ' ' || character == '\n') continue;
+    const int digit = HexDigit(character);
+    if (digit < 0) throw std::runtime_error(std::string(member) + " holds a character that is not hexadecimal");
+    if (high < 0) {
+      high = digit;
+    } else {
+      bytes += static_cast<char>(high << 4 | digit);
+      high = -1;
+    }
+  }
+  if (high >= 0) throw std::runtime_error(std::string(member) + " has an odd number of hexadecimal digits");
+  return bytes;
+}
+
+bool EqualsNoCase(std::wstring_view left, std::wstring_view right) {
+  return std::ranges::equal(left, right, {}, Lower, Lower);
+}
+
+bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
+  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace sim

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "Common/system/CriticalSection.h"
+#include "Common/text/Json.h"
+#include "Platform/CStringW.h"
+
+namespace sim {
+
+// What a handle that the machine gave out stands for.
+enum class EKind { kDevice, kRegistryKey, kService, kDeviceSet };
+
+// The machine's own handles. Each is a real event handle, so that it never equals a handle that Windows
+// gives out, and a call that the machine does not answer merely fails on it.
+class CHandleTable {
+ public:
+  HANDLE Add(EKind kind, std::shared_ptr<void> object);
+  bool Remove(HANDLE handle, EKind kind);
+
+  template <typename T>
+  std::shared_ptr<T> Find(HANDLE handle, EKind kind) {
+    return std::static_pointer_cast<T>(FindObject(handle, kind));
+  }
+
+ private:
+  struct TEntry {
+    EKind kind;
+    std::shared_ptr<void> object;
+  };
+
+  std::shared_ptr<void> FindObject(HANDLE handle, EKind kind);
+
+  CCriticalSection m_lock;
+  std::map<HANDLE, TEntry> m_entries;
+};
+
+// The machine that the patched modules see: its description, and what has changed since it started.
+class CMachine {
+ public:
+  // Throws std::runtime_error for a description with an unknown member.
+  explicit CMachine(CJsonView description);
+
+  CJsonView operator[](std::string_view member) const { return m_description[member]; }
+
+  // Whether the description's "failures" name this call, and, when the failure gives a subject, whether it
+  // is part of this call's subject (ignoring case). The call fails with the error a driver would give.
+  bool Fails(std::string_view call, std::wstring_view subject = {}) const;
+
+  CHandleTable& Handles() { return m_handles; }
+
+  // A service's current state (SERVICE_STOPPED, SERVICE_RUNNING, ...), 0 for one that the machine lacks.
+  DWORD GetServiceState(const CStringW& name);
+  void SetServiceState(const CStringW& name, DWORD state);
+
+ private:
+  CJsonView m_description;
+  CHandleTable m_handles;
+  CCriticalSection m_lock;
+  std::map<CStringW, DWORD> m_serviceStates;  // Upper-case names.
+};
+
+// The machine now attached. Only the calls that it answers reach it, and only while it is attached.
+CMachine& Machine();
+void SetMachine(CMachine* machine);
+
+// Hexadecimal text, with or without blanks between the bytes. Throws std::runtime_error for other text.
+std::string DecodeHex(std::string_view hex, std::string_view member);
+
+// The returned error of a call that fails, in the way of most Windows functions.
+template <typename Result>
+Result FailWith(DWORD error, Result result) {
+  SetLastError(error);
+  return result;
+}
+
+bool EqualsNoCase(std::wstring_view left, std::wstring_view right);
+bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix);
+
+}  // namespace sim
