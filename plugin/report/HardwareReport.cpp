@@ -12,9 +12,8 @@ struct TCategoryBranch {
 
 // A category that is not listed answers with an empty list.
 constexpr TCategoryBranch kBranches[] = {
-    {CPU_Item, ReportProcessors},
-    {MainBoard_Item, ReportMainBoard},
-    {Disk_Item, ReportDisks},
+    {CPU_Item, ReportProcessors},   {MainBoard_Item, ReportMainBoard}, {Disk_Item, ReportDisks},
+    {Monitor_Item, ReportMonitors}, {NetCard_Item, ReportNetCards},    {SoundCard_Item, ReportSoundCards},
 };
 
 }  // namespace
