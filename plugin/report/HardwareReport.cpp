@@ -12,8 +12,12 @@ struct TCategoryBranch {
 
 // A category that is not listed answers with an empty list.
 constexpr TCategoryBranch kBranches[] = {
-    {CPU_Item, ReportProcessors},   {MainBoard_Item, ReportMainBoard}, {Disk_Item, ReportDisks},
-    {Monitor_Item, ReportMonitors}, {NetCard_Item, ReportNetCards},    {SoundCard_Item, ReportSoundCards},
+    {CPU_Item, ReportProcessors},
+    {MainBoard_Item, ReportMainBoard},
+    {Disk_Item, ReportDisks},
+    {Monitor_Item, ReportMonitors},
+    {NetCard_Item, ReportNetCards},
+    {SoundCard_Item, ReportSoundCards},  // A row per line keeps each category's change to its own line.
 };
 
 }  // namespace
