@@ -10,6 +10,7 @@ using TCategoryReport = void (*)(CSystemResourceRetrieval& session, CHardwareInf
 void ReportProcessors(CSystemResourceRetrieval& session, CHardwareInfoResponse& response);
 void ReportMainBoard(CSystemResourceRetrieval& session, CHardwareInfoResponse& response);
 void ReportDisks(CSystemResourceRetrieval& session, CHardwareInfoResponse& response);
+void ReportMemory(CSystemResourceRetrieval& session, CHardwareInfoResponse& response);
 
 // What the branches make of the readers' cursors. A null cursor, or one without devices, adds nothing.
 void FillProcessorItems(CResourceIterator* processors, CHardwareInfoResponse& response);
