@@ -15,6 +15,7 @@ void ReportDisks(CSystemResourceRetrieval& session, CHardwareInfoResponse& respo
 void ReportMonitors(CSystemResourceRetrieval& session, CHardwareInfoResponse& response);
 void ReportNetCards(CSystemResourceRetrieval& session, CHardwareInfoResponse& response);
 void ReportSoundCards(CSystemResourceRetrieval& session, CHardwareInfoResponse& response);
+void ReportMemory(CSystemResourceRetrieval& session, CHardwareInfoResponse& response);
 
 // What the branches make of the readers' cursors. A null cursor, or one without devices, adds nothing.
 void FillProcessorItems(CResourceIterator* processors, CHardwareInfoResponse& response);

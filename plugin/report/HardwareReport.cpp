@@ -14,6 +14,7 @@ struct TCategoryBranch {
 constexpr TCategoryBranch kBranches[] = {
     {CPU_Item, ReportProcessors},
     {MainBoard_Item, ReportMainBoard},
+    {Memory_Item, ReportMemory},
     {Disk_Item, ReportDisks},
     {Monitor_Item, ReportMonitors},
     {NetCard_Item, ReportNetCards},
