@@ -57,4 +57,3 @@ bool CDriverManager::GetQuickAccInfo(const char*) { return false; }
 bool CDriverManager::GetASECommonUrl(CStringW, CStringW, CStringW) { return false; }
 bool CDriverManager::ParseASECommonData(std::vector<CRefPtr<TAseAdInfo>>*, CStringW, CStringW) { return false; }
 CStringW CDriverManager::DownloadPicture(CStringW, CStringW pictureUrl) { return pictureUrl; }
-bool CDriverManager::SyncWarranty(std::string, TWarrantyInfo*) { return false; }
