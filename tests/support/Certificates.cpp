@@ -4,6 +4,7 @@
 
 #include <wincrypt.h>
 
+#include <cctype>
 #include <stdexcept>
 
 #include "tests/support/Process.h"
@@ -38,4 +39,15 @@ void TamperWith(const CStringW& path) {
   std::string bytes = GetFile(path);
   bytes.at(kDosStubMessage) ^= 0x20;
   PutFile(path, bytes);
+}
+
+std::wstring CertificateThumbprint(const CStringW& name) {
+  // "SHA1 Fingerprint=AB:CD:…"
+  const TProcessResult result = RunUnixTool(
+      {"openssl", "x509", "-noout", "-fingerprint", "-sha1", "-in", UnixPath(CertificatePath(name + L".pem"))});
+  std::wstring thumbprint;
+  for (const char character : result.output.substr(result.output.find('=') + 1)) {
+    if (std::isxdigit(static_cast<unsigned char>(character))) thumbprint += std::tolower(character);
+  }
+  return thumbprint;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Platform/CStringW.h"
 
 // Each run has new certificates, as NAME.pem, NAME.der and NAME.key:
@@ -15,6 +17,9 @@ void TrustTestAuthority();
 
 // Gives a DLL or program an Authenticode signature that Windows trusts.
 void SignFile(const CStringW& path, const CStringW& signer = L"maker");
+
+// The SHA-1 thumbprint of one of the certificates, in lower case, as openssl reads it.
+std::wstring CertificateThumbprint(const CStringW& name);
 
 // Changes a byte that the signature covers and that nothing else reads: the DOS stub's message.
 void TamperWith(const CStringW& path);

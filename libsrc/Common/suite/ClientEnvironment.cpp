@@ -5,13 +5,21 @@
 #include <shlwapi.h>
 
 #include "Common/suite/ConfigValue.h"
+#include "Common/suite/SuiteKeys.h"
+#include "Common/system/CachedText.h"
+#include "Common/system/FileVersion.h"
+#include "Common/system/Files.h"
 #include "Common/system/ModulePath.h"
+#include "Common/system/Processes.h"
+#include "Common/system/Registry.h"
 #include "Platform/Handle.h"
 #include "Platform/ScopeExit.h"
 
 namespace {
 
 constexpr wchar_t kSuiteDataFolder[] = L"\\Ostrel\\sitehaven\\";
+constexpr wchar_t kInstallFile[] = L"data32.cfg";
+constexpr wchar_t kArchiver[] = L"packrun.exe";
 constexpr int kUserNameSize = 50;
 
 void FreeNetBuffer(void* buffer) { NetApiBufferFree(buffer); }
@@ -34,6 +42,21 @@ CRITICAL_SECTION* GetIdentityLock() {
   return &lock.section;
 }
 
+CStringW GetClientVersion() {
+  static CCachedText version;
+  return version.Get([] {
+    CStringW installed;
+    if (RegReadHklmString(kSuiteUninstallKey, L"DisplayVersion", false, installed)) return installed;
+    return FormatVersion(GetExeFileVersion());
+  });
+}
+
+CStringW GetInstallPath() {
+  CStringW path;
+  RegReadHklmString(L"Software\\Ostrel\\Tidewatch", L"OstrelInstallPath", false, path);
+  return path;
+}
+
 CStringW GetProgramDataFolder() {
   static CStringW folder;
   EnterCriticalSection(GetIdentityLock());
@@ -52,6 +75,30 @@ CStringW GetData32CfgFolder() {
   return isShimModule ? GetCurrentModuleFolder() : GetExeFolder();
 }
 
+CStringW ReadData32CfgValue(const CStringW& key) {
+  if (key.IsEmpty()) return {};
+  CStringW path = GetData32CfgFolder() + kInstallFile;
+  if (!FileExists(path)) {
+    path = GetInstallPath() + kInstallFile;
+    if (!FileExists(path)) return {};
+  }
+
+  const CStringW text = ReadTextFile(path, kTextDetect);
+  const int found = text.Find(key + L":");
+  if (found < 0) return {};
+  const int start = found + key.GetLength() + 1;
+  const int end = text.Find(L"\r\n", start);
+  return text.Mid(start, (end < 0 ? text.GetLength() : end) - start).Trim();
+}
+
+CStringW GetChannel() {
+  static CStringW channel;
+  EnterCriticalSection(GetIdentityLock());
+  const CScopeExit leave([] { LeaveCriticalSection(GetIdentityLock()); });
+  if (channel.IsEmpty()) channel = ReadData32CfgValue(L"channel");
+  return channel;
+}
+
 CStringW GetWindowsAccountName() {
   if (GetConfigValue(L"disablemicrosoftaccount", L"") == L"1") return {};
   wchar_t name[kUserNameSize] = {};
@@ -68,4 +115,37 @@ bool GetWorkstationUserName(wchar_t* buffer) {
   if (!user) return false;
   if (buffer) lstrcpynW(buffer, user, kUserNameSize);
   return wcschr(user, L'@') != nullptr;
+}
+
+bool IsVelariumEnabled() {
+  CStringW enabled;
+  return RegReadHklmStringEx(L"SOFTWARE\\Ostrel\\Velarium\\", L"EnableVelarium", KEY_WOW64_64KEY, enabled) &&
+         enabled.EqualsNoCase(L"1");
+}
+
+bool IsTopSpeedMode() {
+  DWORD mode = 0;
+  return RegReadHkcuDword(L"SOFTWARE\\Ostrel\\TideWatch\\Configs", L"topspeedmode", true, mode) && mode == 1;
+}
+
+int ZipFolder(CStringW folder, CStringW zipPath) {
+  CStringW archiver = GetExeFolder() + kArchiver;
+  if (!FileExists(archiver)) {
+    // Without an install path the name alone would be looked for in the current folder.
+    const CStringW installPath = GetInstallPath();
+    if (installPath.IsEmpty()) return 0;
+    archiver = installPath + kArchiver;
+    if (!FileExists(archiver)) return 0;
+  }
+
+  // Each path stays inside its quotes: a quote would end them, and a final backslash would escape the
+  // closing one.
+  if (folder.Contains(L"\"") || zipPath.Contains(L"\"")) return 0;
+  folder.TrimRight(L'\\');
+  zipPath.TrimRight(L'\\');
+  const CStringW parameters = FormatText(L"a -tzip \"%s\" \"%s\" -r -y", zipPath, folder);
+
+  unsigned long exitCode = ERROR_PROCESS_ABORTED;
+  if (!RunElevatedAndWait(archiver.GetString(), parameters.GetString(), exitCode)) return 0;
+  return exitCode == 0 && FileExists(zipPath);
 }

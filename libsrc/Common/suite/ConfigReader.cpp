@@ -4,36 +4,20 @@
 
 #include <shlwapi.h>
 
-#include <optional>
-
 #include "Common/crypto/Blowfish.h"
 #include "Common/suite/ClientEnvironment.h"
 #include "Common/suite/ConfigValue.h"
 #include "Common/suite/ConfigXml.h"
+#include "Common/system/Files.h"
 #include "Common/text/Convert.h"
 #include "Common/text/Json.h"
-#include "Platform/Handle.h"
 
 namespace {
 
 constexpr wchar_t kPlainConfigFile[] = L"c:\\config.xml";
 constexpr wchar_t kConfigResourceType[] = L"CONFIG";
 constexpr WORD kConfigResourceId = 129;
-
 constexpr wchar_t kEncryptedConfigFile[] = L"cfg.dll";
-
-// The whole file, or nothing when it cannot be opened or read.
-std::optional<std::string> ReadWholeFile(const wchar_t* path) {
-  const CFileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  LARGE_INTEGER size{};
-  if (!file || !GetFileSizeEx(file.Get(), &size) || size.HighPart != 0) return std::nullopt;
-  std::string bytes(size.LowPart, '\0');
-  DWORD read = 0;
-  if (!bytes.empty() && (!ReadFile(file.Get(), bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart)) {
-    return std::nullopt;
-  }
-  return bytes;
-}
 
 // The document is zero-terminated: it ends at its first zero byte.
 std::string UpToZero(std::string text) {
@@ -53,21 +37,23 @@ std::unique_ptr<CConfigModel> CConfigReader::Read() {
 }
 
 bool CConfigReader::LoadFromPlainFile() {
-  if (!PathFileExistsW(kPlainConfigFile)) return false;
-  const auto text = ReadWholeFile(kPlainConfigFile);
-  return text && Parse(UpToZero(*text));
+  std::unique_ptr<char[]> text;
+  uint64_t size = 0;
+  return PathFileExistsW(kPlainConfigFile) && ReadFileBytes(kPlainConfigFile, text, size) &&
+         Parse(UpToZero(std::string(text.get(), size)));
 }
 
 bool CConfigReader::LoadFromEncryptedFile() {
+  const CStringW path = GetProgramDataFolder() + kEncryptedConfigFile;
+  if (!PathFileExistsW(path)) return false;
   BlowFishEnc cipher;
   if (!cipher.HasKey()) return false;
 
-  const CStringW path = GetProgramDataFolder() + kEncryptedConfigFile;
-  auto bytes = ReadWholeFile(path);
-  if (!bytes) return false;
-  auto* const data = reinterpret_cast<unsigned char*>(bytes->data());
-  bytes->resize(cipher.Decrypt(data, bytes->size(), data));
-  if (Parse(UpToZero(*bytes))) return true;
+  std::string bytes;
+  if (!ReadFileToString(path, bytes, false)) return false;
+  auto* const data = reinterpret_cast<unsigned char*>(bytes.data());
+  bytes.resize(cipher.Decrypt(data, bytes.size(), data));
+  if (Parse(UpToZero(bytes))) return true;
 
   DeleteFileW(path);  // Damaged: the suite writes it anew.
   return false;

@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "Common/suite/SuiteKeys.h"
 #include "Common/suite/TrustedSigners.h"
 #include "Common/system/DigitalCertifyTrust.h"
 #include "Common/system/ModulePath.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr wchar_t kShimModuleName[] = L"ShimModule.dll";
-constexpr wchar_t kSuiteUninstallKey[] =
-    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{3E7F0C21-9B4D-4A6E-8C15-F02D9B7A6C43}_is1";
 // Support staff set it to 3 to load a wrapper DLL that is not signed.
 constexpr wchar_t kSignatureCheckKey[] = L"CheckDigitalCertify";
 constexpr int kSignatureCheckSettingLength = 64;

@@ -12,13 +12,16 @@
 
 namespace {
 
-bool RunAndWait(SHELLEXECUTEINFOW& run, bool wait) {
+bool RunAndWait(SHELLEXECUTEINFOW& run, bool wait, DWORD* exitCode = nullptr) {
   run.cbSize = sizeof(run);
   // A library inside another's process shows no error box of its own: the caller hears of it.
   run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
   const bool started = ShellExecuteExW(&run);
   const CHandle process(run.hProcess);
-  if (started && wait && process) WaitForSingleObject(process.Get(), INFINITE);
+  if (started && wait && process) {
+    WaitForSingleObject(process.Get(), INFINITE);
+    if (exitCode) GetExitCodeProcess(process.Get(), exitCode);
+  }
   return started;
 }
 
@@ -42,10 +45,15 @@ bool ShellExecuteWait(const wchar_t* program, const wchar_t* parameters, bool wa
 }
 
 bool RunElevatedAndWait(const std::wstring& program, const std::wstring& parameters) {
+  unsigned long ignored = 0;
+  return RunElevatedAndWait(program, parameters, ignored);
+}
+
+bool RunElevatedAndWait(const std::wstring& program, const std::wstring& parameters, unsigned long& exitCode) {
   SHELLEXECUTEINFOW run{};
   run.lpVerb = L"runas";
   run.lpFile = program.c_str();
   run.lpParameters = parameters.c_str();
   run.nShow = SW_HIDE;
-  return RunAndWait(run, true);
+  return RunAndWait(run, true, &exitCode);
 }

@@ -1,4 +1,4 @@
-// This program holds a configuration resource, as the suite's host executable does.
+// This program holds the resources of the suite's host executable.
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,3 @@
-#include <cctype>
-
 #include <gmock/gmock.h>
 
 #include "Common/system/DigitalCertifyTrust.h"
@@ -14,17 +12,6 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::StartsWith;
-
-// As openssl reads it from the certificate: "SHA1 Fingerprint=AB:CD:…".
-std::wstring OpensslThumbprint(const wchar_t* signer) {
-  const TProcessResult result = RunUnixTool({"openssl", "x509", "-noout", "-fingerprint", "-sha1", "-in",
-                                             UnixPath(CertificatePath(CStringW(signer) + L".pem"))});
-  std::wstring thumbprint;
-  for (const char character : result.output.substr(result.output.find('=') + 1)) {
-    if (std::isxdigit(static_cast<unsigned char>(character))) thumbprint += std::tolower(character);
-  }
-  return thumbprint;
-}
 
 CStringW CopyOfADll(const wchar_t* name) {
   PutFile(name, GetFile(BuildPath(L"tests/standins/ShimModule.dll")));
@@ -41,8 +28,8 @@ TEST(DigitalCertifyTrust, NamesAndTrustsTheSignerOfAFile) {
     EXPECT_EQ(name, signer == CStringW(L"maker") ? L"Ostrel Test Signing" : L"Someone Else");
     const CLocalPtr<wchar_t> thumbprint(GetSignerThumbprint(path));
     ASSERT_TRUE(thumbprint);
-    EXPECT_EQ(thumbprint.Get(), OpensslThumbprint(signer));
-    EXPECT_EQ(sigverify_getThrumbPrint(path), OpensslThumbprint(signer));
+    EXPECT_EQ(thumbprint.Get(), CertificateThumbprint(signer));
+    EXPECT_EQ(sigverify_getThrumbPrint(path), CertificateThumbprint(signer));
     EXPECT_TRUE(sigverify_check(path));
   }
   EXPECT_THAT(ReadLog(), IsEmpty());
@@ -55,7 +42,7 @@ TEST(DigitalCertifyTrust, RefusesAFileChangedAfterSigningAfterTwelveRetries) {
 
   CStringW name;
   EXPECT_TRUE(GetEmbeddedSignerName(path, name));
-  EXPECT_EQ(sigverify_getThrumbPrint(path), OpensslThumbprint(L"maker"));
+  EXPECT_EQ(sigverify_getThrumbPrint(path), CertificateThumbprint(L"maker"));
   EXPECT_FALSE(sigverify_check(path));
   EXPECT_THAT(ReadLog(), ElementsAre(StartsWith("[INF] error times:12 result:-")));
 }
