@@ -74,6 +74,13 @@ struct TIdentityMachine {
   }
 };
 
+// A list-valued property.
+inline Json::Value TextList(const std::vector<std::string>& texts) {
+  Json::Value list(Json::arrayValue);
+  for (const std::string& text : texts) list.append(text);
+  return list;
+}
+
 // The test program is the module under test: its calls reach the machine while this lives.
 class CAttachedMachine {
  public:
