@@ -34,6 +34,7 @@ std::optional<std::string> ReadWholeFile(const CStringW& path) {
 
 CRefPtr<CHttpWebRequest> CreateHttpWebRequest(const CStringW& url, int method) {
   CRefPtr<CHttpWebRequest> request(new CHttpWebRequest(url));
+  request->SetSelf(request);
   request->SetMethod(method);
   return request;
 }
