@@ -14,8 +14,12 @@ struct TCategoryBranch {
 constexpr TCategoryBranch kBranches[] = {
     {CPU_Item, ReportProcessors},
     {MainBoard_Item, ReportMainBoard},
+    {Memory_Item, ReportMemory},
     {Disk_Item, ReportDisks},
     {Display_Item, ReportDisplayAdapters},
+    {Monitor_Item, ReportMonitors},
+    {NetCard_Item, ReportNetCards},
+    {SoundCard_Item, ReportSoundCards},  // A row per line keeps each category's change to its own line.
 };
 
 }  // namespace

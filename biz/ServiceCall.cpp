@@ -1,0 +1,83 @@
+#include "biz/ServiceCall.h"
+
+#include <cstring>
+#include <cwchar>
+
+#include "Common/crypto/Rc4.h"
+#include "Common/suite/HostServices.h"
+#include "Common/system/DeploymentSettings.h"
+#include "Common/text/Convert.h"
+#include "asynchttp/http/HttpRequests.h"
+
+namespace {
+
+std::optional<std::string> Encrypt(std::string_view plain, size_t bufferSize) {
+  const std::unique_ptr<char[]> cipher(new char[bufferSize]());
+  if (!Rc4Base64Encrypt(plain.empty() ? std::string("-") : std::string(plain), cipher.get(), bufferSize)) {
+    return std::nullopt;
+  }
+  return std::string(cipher.get());
+}
+
+}  // namespace
+
+std::string HostAccessToken() {
+  IHostServices* const host = g_pHostServices.load();
+  return host ? OrEmpty(host->GetAccessToken()) : "";
+}
+
+std::string HostCtsToken() {
+  IHostServices* const host = g_pHostServices.load();
+  return host ? WideToUtf8(host->GetCtsToken()) : "";
+}
+
+std::string AssistantRealm() { return GetAssistantRealm().value_or(""); }
+
+std::string ServiceTicket() {
+  IHostServices* const host = g_pHostServices.load();
+  const std::string realm = AssistantRealm();
+  if (!host || realm.empty()) return "";
+  bool unused = false;
+  return WideToUtf8(host->GetServiceTicket(unused, realm.c_str()));
+}
+
+std::optional<std::string> EncryptIdentifier(std::string_view plain) { return Encrypt(plain, kIdentifierCipherSize); }
+
+std::optional<std::string> EncryptRecord(std::string_view plain) { return Encrypt(plain, kRecordCipherSize); }
+
+CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address, const Json::Value& body) {
+  if (!address.IsKnown()) return {};
+  CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(address.url, address.method);
+  request->SetContentType(kJsonContentType);
+  request->SetPostData(WriteJson(body));
+  return request;
+}
+
+std::optional<std::string> SendForAnswer(const CRefPtr<CHttpWebRequest>& request) {
+  if (!request || !request->Send()) return std::nullopt;
+  return request->GetResponseBody();
+}
+
+std::optional<CJsonView> SendForJson(const CRefPtr<CHttpWebRequest>& request) {
+  const auto answer = SendForAnswer(request);
+  return answer ? CJsonView::Parse(*answer) : std::nullopt;
+}
+
+CStringW WideMember(const CJsonView& object, std::string_view member) {
+  return object[member].WideText().value_or(CStringW());
+}
+
+std::unique_ptr<char[]> WideToUtf8Buffer(const wchar_t* text) {
+  const std::string converted = WideToUtf8(text);
+  std::unique_ptr<char[]> buffer(new char[converted.size() + 1]);
+  std::memcpy(buffer.get(), converted.c_str(), converted.size() + 1);
+  return buffer;
+}
+
+std::unique_ptr<wchar_t[]> Utf8ToWideBuffer(const char* text) {
+  const CStringW converted = Utf8ToWide(text);
+  const size_t length = static_cast<size_t>(converted.GetLength());
+  std::unique_ptr<wchar_t[]> buffer(new wchar_t[length + 1]);
+  std::wmemcpy(buffer.get(), converted.GetString(), length + 1);
+  return buffer;
+}

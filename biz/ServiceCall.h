@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <json/value.h>
+
+#include "Common/text/Json.h"
+#include "Platform/CStringW.h"
+#include "asynchttp/http/HttpWebRequest.h"
+#include "biz/ServiceAddress.h"
+
+// What every call of the maker's web services shares: the standard fields, the encrypted fields, the JSON
+// request, the blocking exchange and the reading of the answer.
+
+inline constexpr wchar_t kJsonContentType[] = L"application/json; charset=utf-8";
+inline constexpr char kKeyId[] = "1";  // "key_id": the services know one key.
+
+// The standard fields; each is empty when there is no host or the host has none.
+std::string HostAccessToken();
+std::string HostCtsToken();
+// The user's ticket for the assistant realm, and that realm; both empty when the deployment names no realm.
+std::string ServiceTicket();
+std::string AssistantRealm();
+
+// The buffers that the "en" fields are written into, which bound how long a plain text may be.
+inline constexpr size_t kIdentifierCipherSize = 260;
+inline constexpr size_t kRecordCipherSize = 1024;
+
+// RC4 under the deployment's key, then Base64, of UTF-8 text. An empty identifier travels as "-". Nothing when
+// there is no key or the cipher does not fit: the field may not go out in the clear.
+std::optional<std::string> EncryptIdentifier(std::string_view plain);
+std::optional<std::string> EncryptRecord(std::string_view plain);
+
+// A POST or GET of the JSON body to the address; empty when the address is nowhere.
+CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address, const Json::Value& body);
+
+// The body of a 2xx answer; nothing for no request or a failed exchange.
+std::optional<std::string> SendForAnswer(const CRefPtr<CHttpWebRequest>& request);
+
+// The answer as JSON; nothing for no request, a failed exchange, or a text that is not JSON.
+std::optional<CJsonView> SendForJson(const CRefPtr<CHttpWebRequest>& request);
+
+// A member read as UTF-8 text into wide text; empty when absent or not a text.
+CStringW WideMember(const CJsonView& object, std::string_view member);
+
+// Copies for callers that keep raw arrays. A null text gives an empty array of its own, so every
+// result is freed alike.
+std::unique_ptr<char[]> WideToUtf8Buffer(const wchar_t* text);
+std::unique_ptr<wchar_t[]> Utf8ToWideBuffer(const char* text);
