@@ -12,13 +12,10 @@ struct TCategoryBranch {
 
 // A category that is not listed answers with an empty list.
 constexpr TCategoryBranch kBranches[] = {
-    {CPU_Item, ReportProcessors},
-    {MainBoard_Item, ReportMainBoard},
-    {Memory_Item, ReportMemory},
-    {Disk_Item, ReportDisks},
-    {Display_Item, ReportDisplayAdapters},
-    {Monitor_Item, ReportMonitors},
-    {NetCard_Item, ReportNetCards},
+    {CPU_Item, ReportProcessors},          {MainBoard_Item, ReportMainBoard},
+    {Memory_Item, ReportMemory},           {Disk_Item, ReportDisks},
+    {Display_Item, ReportDisplayAdapters}, {Battery_Item, ReportBatteries},
+    {Monitor_Item, ReportMonitors},        {NetCard_Item, ReportNetCards},
     {SoundCard_Item, ReportSoundCards},  // A row per line keeps each category's change to its own line.
 };
 
