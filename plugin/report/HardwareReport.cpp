@@ -10,7 +10,9 @@ struct TCategoryBranch {
   TCategoryReport report;
 };
 
-// A category that is not listed answers with an empty list.
+// A category that is not listed answers with an empty list. One row a line, so that each category's
+// change stays on its own line.
+// clang-format off
 constexpr TCategoryBranch kBranches[] = {
     {CPU_Item, ReportProcessors},
     {MainBoard_Item, ReportMainBoard},
@@ -19,8 +21,10 @@ constexpr TCategoryBranch kBranches[] = {
     {Display_Item, ReportDisplayAdapters},
     {Monitor_Item, ReportMonitors},
     {NetCard_Item, ReportNetCards},
-    {SoundCard_Item, ReportSoundCards},  // A row per line keeps each category's change to its own line.
+    {SoundCard_Item, ReportSoundCards},
+    {Battery_Item, ReportBatteries},
 };
+// clang-format on
 
 }  // namespace
 
