@@ -1,21 +1,8 @@
 #include "asynchttp/http/HttpBody.h"
 
-#include <algorithm>
-#include <array>
-#include <string_view>
-
 #include "Common/text/Convert.h"
 
 namespace {
-
-// The form fields whose values never reach a log.
-constexpr std::array<std::string_view, 3> kPasswordFields = {"password", "newPassword", "loginPWD"};
-
-constexpr std::string_view kMasked = "******";
-
-bool IsPasswordField(const std::string& name) {
-  return std::find(kPasswordFields.begin(), kPasswordFields.end(), name) != kPasswordFields.end();
-}
 
 // A quote or a line break would end the quoted name early and let the text forge part headers.
 CStringW QuotedName(const CStringW& name) {
@@ -35,7 +22,7 @@ CStringW QuotedName(const CStringW& name) {
 
 CStringW UIntToWide(unsigned value) { return FormatText(L"%u", value); }
 
-std::string BuildFormBody(const std::vector<THttpFormField>& fields, bool forLog) {
+std::string BuildFormBody(const std::vector<THttpFormField>& fields) {
   std::string body;
   for (size_t i = 0; i < fields.size(); ++i) {
     const THttpFormField& field = fields[i];
@@ -43,7 +30,7 @@ std::string BuildFormBody(const std::vector<THttpFormField>& fields, bool forLog
       body += field.value;
     } else if (field.kind == kHttpFieldPair) {
       body += field.name + "=";
-      body += forLog && IsPasswordField(field.name) ? kMasked : std::string_view(field.value);
+      body += field.value;
       if (i + 1 < fields.size()) body += "&";
     }
   }

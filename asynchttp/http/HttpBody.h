@@ -29,9 +29,8 @@ struct THttpFilePart {
 
 CStringW UIntToWide(unsigned value);
 
-// name=value pairs joined by "&", raw texts as they stand. The log form writes the values of the
-// password fields as "******".
-std::string BuildFormBody(const std::vector<THttpFormField>& fields, bool forLog);
+// name=value pairs joined by "&", raw texts as they stand.
+std::string BuildFormBody(const std::vector<THttpFormField>& fields);
 
 // multipart/form-data: the pairs, then the files, then the closing boundary.
 std::string BuildMultipartBody(const std::vector<THttpFormField>& fields, const std::vector<THttpFilePart>& files,

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Common/text/Convert.h"
+#include "Common/text/CredentialMask.h"
 #include "Common/text/StringUtils.h"
 
 namespace tdwutil {
@@ -83,9 +84,13 @@ void CHttpClientSession::SetContentType(const CStringW& type) {
 
 CStringW CHttpClientSession::GetResponseText() const { return Utf8ToWide(m_body); }
 
-void CHttpClientSession::GetFormBody(std::string& out) { out = BuildFormBody(m_fields, false); }
+void CHttpClientSession::GetFormBody(std::string& out) { out = BuildFormBody(m_fields); }
 
-void CHttpClientSession::GetFormBodyForLog(std::string& out) { out = BuildFormBody(m_fields, true); }
+// The body as it is sent, a request's own ready-made one included, with every credential masked.
+void CHttpClientSession::GetFormBodyForLog(std::string& out) {
+  GetFormBody(out);
+  out = WideToUtf8(MaskCredentials(Utf8ToWide(out)));
+}
 
 void CHttpClientSession::GetMultipartBody(std::string& out, const CStringW& boundary) {
   out = BuildMultipartBody(m_fields, m_files, boundary);

@@ -1,10 +1,9 @@
 #include "asynchttp/http/HttpRequests.h"
 
-#include <windows.h>
+#include <climits>
+#include <memory>
 
-#include <shlwapi.h>
-
-#include <optional>
+#include "Common/system/Files.h"
 
 namespace {
 
@@ -16,24 +15,11 @@ bool SendForAnswer(CHttpWebRequest& request, std::string& answer) {
   return ok;
 }
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const CStringW& path) {
-  const CFileHandle file(
-      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-  LARGE_INTEGER size;
-  if (!file || !GetFileSizeEx(file.Get(), &size) || size.HighPart != 0) return std::nullopt;
-  std::string bytes(size.LowPart, '\0');
-  DWORD read = 0;
-  if (!bytes.empty() && (!ReadFile(file.Get(), bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart)) {
-    return std::nullopt;
-  }
-  return bytes;
-}
-
 }  // namespace
 
 CRefPtr<CHttpWebRequest> CreateHttpWebRequest(const CStringW& url, int method) {
   CRefPtr<CHttpWebRequest> request(new CHttpWebRequest(url));
+  request->SetSelf(request);
   request->SetMethod(method);
   return request;
 }
@@ -66,14 +52,17 @@ bool HttpPostForm(const std::map<CStringW, CStringW>& fields, std::string& answe
 
 bool HttpPostFile(const std::map<CStringW, CStringW>& fields, std::string& answer, const CStringW& url,
                   const CStringW& path) {
-  const std::optional<std::string> bytes = PathFileExistsW(path) ? ReadWholeFile(path) : std::nullopt;
-  if (!bytes) return false;
+  // A file that cannot be read is not sent without its part either.
+  std::unique_ptr<char[]> bytes;
+  uint64_t size = 0;
+  if (!FileExists(path) || !ReadFileBytes(path, bytes, size) || size > INT_MAX) return false;
 
   const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(url, tdwutil::kHttpGet);
   for (const auto& [name, value] : fields) request->AddParam(name, value);
   request->SetContentType(L"multipart/form-data");
   request->SetMethod(tdwutil::kHttpMultipart);
-  request->AddFile(L"file", PathFindFileNameW(path), bytes->data(), static_cast<int>(bytes->size()), L"text/plain");
+  request->AddFile(L"file", GetFileNamePart(path), bytes.get(), static_cast<int>(size), L"text/plain");
+  bytes.reset();  // The part keeps a copy.
   return SendForAnswer(*request, answer);
 }
 

@@ -2,11 +2,16 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <utility>
+
 #include "Common/suite/HostServices.h"
 #include "Common/system/Files.h"
 #include "Common/system/Folders.h"
 #include "Common/system/Logger.h"
 #include "Common/text/CredentialMask.h"
+#include "asynchttp/async/LibBizUIThread.h"
+#include "asynchttp/async/LibThread.h"
 
 namespace {
 
@@ -39,6 +44,9 @@ CStringW FullFolderOf(const CStringW& path) {
 
 CHttpWebRequest::CHttpWebRequest(const CStringW& url) { m_strRequestURL = url; }
 
+// A callback that is still held here was never given its final result, so nobody else frees it.
+CHttpWebRequest::~CHttpWebRequest() { delete m_callback; }
+
 void CHttpWebRequest::GetFormBody(std::string& out) {
   if (m_postData.empty()) {
     CWebRequest::GetFormBody(out);
@@ -48,10 +56,37 @@ void CHttpWebRequest::GetFormBody(std::string& out) {
 }
 
 bool CHttpWebRequest::Send() {
+  // The receiver's result may hold the last other reference and free it during the delivery.
+  const CRefPtr<CHttpWebRequest> alive = m_self.Lock();
   const bool ok = DoRequest();
   if (IHostServices* const host = g_pHostServices.load()) host->FireEvent({L"HttpRequestComplete", ok ? 1 : 0, 0});
   return ok;
 }
+
+bool CHttpWebRequest::SendAsync(tdwutil::IAsyncCallback* callback) {
+  if (m_strRequestURL.IsEmpty()) {
+    auto result = std::make_unique<tdwutil::CAsyncResult>(tdwutil::CAsyncResult::kFailed);
+    result->value = THttpResponseResult{kHttpNotSent, 1, {}};
+    if (callback) {
+      callback->autoDelete = true;
+      callback->OnResult(result.release());
+    }
+    return false;
+  }
+
+  m_callback = callback;
+  // The worker's call owns a reference, so the request outlives a caller that lets go at once.
+  if (tdwutil::StartAsyncCall(tdwutil::MakeAsyncMemFun(this, &CHttpWebRequest::RunAsync, m_self.Lock()))) {
+    return true;
+  }
+  // The receiver still learns the outcome.
+  LOG_ERROR(L"could not start the request's thread, error:%d", static_cast<int>(::GetLastError()));
+  THttpResponseResult result{kHttpNotSent, GetStatus(), m_self.Lock()};
+  OnRequestComplete(result);
+  return false;
+}
+
+void CHttpWebRequest::RunAsync(const CRefPtr<CHttpWebRequest>& /*keepAlive*/) { Send(); }
 
 bool CHttpWebRequest::DoRequest() {
   if (m_downloadMode) AddHeader(FormatText(L"Range:bytes=%I64d-", m_rangeStart), tdwutil::kAddHeaderIfNew);
@@ -64,8 +99,7 @@ bool CHttpWebRequest::DoRequest() {
   } catch (...) {
     ok = false;
   }
-  THttpResponseResult result{kHttpNotSent, GetStatus(), m_self};
-  m_self.Reset();
+  THttpResponseResult result{kHttpNotSent, GetStatus(), m_self.Lock()};
 
   if (ok && IsSuccess(result.status)) {
     result.result = kHttpSucceeded;
@@ -77,7 +111,25 @@ bool CHttpWebRequest::DoRequest() {
   } else {
     LOG_ERROR(L"http request failled，address:%s,code：%d error:%d", url, result.status, GetLastError());
   }
+
+  if (m_callback)
+    RunOnUIThread(tdwutil::MakeAsyncMemFun(this, &CHttpWebRequest::OnRequestComplete, result), false, false);
   return ok;
+}
+
+// The result record, in the deferred call, keeps this request alive for as long as the call waits.
+void CHttpWebRequest::OnRequestComplete(THttpResponseResult& result) {
+  tdwutil::IAsyncCallback* const callback = std::exchange(m_callback, nullptr);
+  if (!callback) return;
+  if (IsCancelled()) {
+    delete callback;
+    return;
+  }
+  auto delivered = std::make_unique<tdwutil::CAsyncResult>(tdwutil::CAsyncResult::kSucceeded);
+  delivered->value = result;  // Code 0 for every outcome: the record tells.
+  callback->autoDelete = true;
+  callback->OnResult(delivered.release());
+  Cancel();  // The session is closed already; this marks the request finished.
 }
 
 bool CHttpWebRequest::ReadResponse(int unused) {
@@ -87,7 +139,7 @@ bool CHttpWebRequest::ReadResponse(int unused) {
 }
 
 bool CHttpWebRequest::ReadResponseStream() {
-  if (!m_file || IsCancelled()) return false;
+  if ((!m_callback && !m_file) || IsCancelled()) return false;
   bool first = true;
   for (int64_t received = 0;;) {
     std::string chunk;
@@ -102,8 +154,12 @@ bool CHttpWebRequest::ReadResponseStream() {
     if (first && !CheckFirstAnswer()) return false;
     first = false;
     received += count;
-    if (!WriteChunk(chunk)) return false;
-    ReportProgress();
+    if (m_callback) {
+      DeliverChunk(std::move(chunk));
+    } else {
+      if (!WriteChunk(chunk)) return false;
+      ReportProgress();
+    }
     if (IsCancelled()) return false;
   }
 }
@@ -119,6 +175,15 @@ bool CHttpWebRequest::CheckFirstAnswer() {
   m_rangeStart = 0;
   m_done = 0;
   return true;
+}
+
+// The callback stays listed with its owner until the final delivery, which follows the last chunk.
+void CHttpWebRequest::DeliverChunk(std::string chunk) {
+  auto delivered = std::make_unique<tdwutil::CAsyncResult>(tdwutil::CAsyncResult::kSucceeded);
+  delivered->value = THttpResponseResult{kHttpChunk, 0, m_self.Lock()};
+  delivered->data = std::move(chunk);
+  m_callback->autoDelete = false;
+  m_callback->OnResult(delivered.release());
 }
 
 bool CHttpWebRequest::WriteChunk(const std::string& chunk) {

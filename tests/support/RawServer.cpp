@@ -136,3 +136,8 @@ std::vector<TRecordedRequest> CRawServer::Requests() const {
   const std::scoped_lock lock(m_lock);
   return m_requests;
 }
+
+CStringW RefusedUrl() {
+  const CRawServer gone({TRawAnswer{}});
+  return gone.Url("/");
+}

@@ -57,3 +57,6 @@ class CRawServer {
   std::vector<std::thread> m_connections;
   std::thread m_acceptor;
 };
+
+// A loopback address where nothing listens any more, so that a connection is refused.
+CStringW RefusedUrl();

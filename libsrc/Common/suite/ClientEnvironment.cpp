@@ -9,6 +9,7 @@
 #include "Common/system/CachedText.h"
 #include "Common/system/FileVersion.h"
 #include "Common/system/Files.h"
+#include "Common/system/Folders.h"
 #include "Common/system/ModulePath.h"
 #include "Common/system/Processes.h"
 #include "Common/system/Registry.h"
@@ -24,12 +25,6 @@ constexpr int kUserNameSize = 50;
 
 void FreeNetBuffer(void* buffer) { NetApiBufferFree(buffer); }
 using CNetBuffer = CUniqueHandle<TNullHandleTraits<void*, FreeNetBuffer>>;
-
-CStringW GetSpecialFolder(int folder) {
-  wchar_t path[MAX_PATH] = {};
-  SHGetSpecialFolderPathW(nullptr, path, folder, FALSE);
-  return path;
-}
 
 }  // namespace
 
@@ -62,8 +57,8 @@ CStringW GetProgramDataFolder() {
   EnterCriticalSection(GetIdentityLock());
   const CScopeExit leave([] { LeaveCriticalSection(GetIdentityLock()); });
   if (folder.IsEmpty()) {
-    CStringW base = GetSpecialFolder(CSIDL_COMMON_APPDATA);
-    if (base.IsEmpty()) base = GetSpecialFolder(CSIDL_LOCAL_APPDATA);
+    CStringW base = GetShellFolder(CSIDL_COMMON_APPDATA);
+    if (base.IsEmpty()) base = GetShellFolder(CSIDL_LOCAL_APPDATA);
     folder = base + kSuiteDataFolder;
     if (!PathIsDirectoryW(folder)) SHCreateDirectoryExW(nullptr, folder, nullptr);
   }

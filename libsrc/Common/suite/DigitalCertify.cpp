@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "Common/suite/ConfigManager.h"
 #include "Common/suite/ConfigValue.h"
@@ -19,12 +20,12 @@ namespace {
 
 constexpr char kPolicyParameter[] = "CheckDigitalCertify";
 constexpr char kExtraListParameter[] = "ThrumbPrintsList";
-constexpr int kPolicyUnset = 0;
 constexpr int kPolicyDefault = 1;
 constexpr int kPolicyAcceptAll = 3;
 
-// Fixed by the first check of the process, under the trust store's lock.
-int g_policy = kPolicyUnset;
+// Fixed by the first check of the process, under the trust store's lock. Any number may be the policy,
+// 0 too (a parameter that is no number), so "not yet read" is a state of its own.
+std::optional<int> g_policy;
 
 }  // namespace
 
@@ -56,12 +57,11 @@ bool CDigitalCertify::VerifyFile(const wchar_t* path) {
 }
 
 bool CDigitalCertify::CheckDigitalCertify(const wchar_t* path, std::optional<bool> verified) {
-  if (g_policy == kPolicyUnset) {
-    g_policy = kPolicyDefault;
+  if (!g_policy) {
     const char* const policy = GetPluginParameter(kPolicyParameter);
-    if (*policy) g_policy = std::atoi(policy);
+    g_policy = *policy ? std::atoi(policy) : kPolicyDefault;
   }
-  if (g_policy == kPolicyAcceptAll) return true;
+  if (*g_policy == kPolicyAcceptAll) return true;
   MergeExtraList();
 
   if (!(verified ? *verified : sigverify_check(path))) {

@@ -32,6 +32,7 @@ using CCatalogAdmin = CUniqueHandle<TNullHandleTraits<HCATADMIN, ReleaseCatalogA
 
 // The certificate of the first signer of the file's embedded signature. It keeps its store alive.
 CCertificate FindEmbeddedSigner(const wchar_t* path) {
+  if (!path) return {};
   CCertStore store;
   CCryptMessage message;
   if (!CryptQueryObject(CERT_QUERY_OBJECT_FILE, path, CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
@@ -77,9 +78,8 @@ bool GetEmbeddedSignerName(const wchar_t* path, CStringW& name) {
 }
 
 wchar_t* GetSignerThumbprint(const wchar_t* path) {
-  wchar_t copy[MAX_PATH] = {};
-  lstrcpynW(copy, path, MAX_PATH);
-  const CCertificate certificate = FindEmbeddedSigner(copy);
+  // The whole path: one cut to a buffer's size would name another file, or none.
+  const CCertificate certificate = FindEmbeddedSigner(path);
   if (!certificate) return nullptr;
 
   BYTE hash[kHashBufferSize] = {};

@@ -110,14 +110,16 @@ std::wstring ExpandFolderToken(std::wstring token) {
   return FromFilled(buffer, GetEnvironmentVariableW(lower.c_str(), buffer.data(), buffer.size()));
 }
 
+CStringW GetShellFolder(int csidl) {
+  std::array<wchar_t, MAX_PATH> buffer{};
+  SHGetSpecialFolderPathW(nullptr, buffer.data(), csidl, FALSE);
+  return buffer.data();
+}
+
 CStringW GetLocalAppDataFolder() { return ExpandFolderToken(L"%LOCALAPPDATA%\\").c_str(); }
 
 CStringW GetDataFolder() {
-  static const CStringW folder = [] {
-    std::array<wchar_t, MAX_PATH> buffer{};
-    // Without the shell's answer the suffix stands alone, as callers have always found it.
-    SHGetSpecialFolderPathW(nullptr, buffer.data(), CSIDL_LOCAL_APPDATA, FALSE);
-    return CStringW(buffer.data()) + kSuiteDataFolder;
-  }();
+  // Without the shell's answer the suffix stands alone, as callers have always found it.
+  static const CStringW folder = GetShellFolder(CSIDL_LOCAL_APPDATA) + kSuiteDataFolder;
   return folder;
 }

@@ -22,6 +22,9 @@ std::wstring ToLowerCopy(std::wstring text);
 // "%systemroot directory%", "%windows directory%" or environment variables, in any case. Empty when
 // nothing matches.
 std::wstring ExpandFolderToken(std::wstring token);
+// A folder of the shell by its CSIDL number, without a trailing backslash and not created; empty when the
+// shell has none.
+CStringW GetShellFolder(int csidl);
 // With a trailing backslash; empty without the variable. Asked anew on every call.
 CStringW GetLocalAppDataFolder();
 // The suite's folder under the user's local application data, with a trailing backslash. It is not

@@ -10,7 +10,7 @@
 int DaysFrom1900(uint32_t year, uint32_t month);
 
 // The non-empty pieces between whole, case-sensitive occurrences of the delimiter. False for an empty
-// delimiter, and after 500,000 pieces with the ones found so far.
+// delimiter, and after 500,000 passes, one for each delimiter, with the pieces found so far.
 bool SplitString(const CStringW& text, const CStringW& delimiter, std::vector<CStringW>& pieces);
 
 // Percent-encodes the UTF-8 form. White space becomes "%20", as the services expect; the tilde is encoded.

@@ -4,6 +4,7 @@
 
 #include "Common/identity/ServiceStarter.h"
 #include "Platform/Handle.h"
+#include "tests/support/SimulatedMachine.h"
 
 namespace {
 
@@ -36,6 +37,21 @@ TEST(ServiceStarter, StartsAStoppedServiceAndWaitsForIt) {
 
   EXPECT_EQ(StartServiceIfStopped(L"Winmgmt"), 1);
   EXPECT_EQ(ServiceState(L"Winmgmt"), static_cast<DWORD>(SERVICE_RUNNING));
+}
+
+// Wine has no paused service; on the simulated machine one runs as soon as it is asked to.
+TEST(ServiceStarter, ContinuesAPausedServiceAndLeavesARunningOneAlone) {
+  CSimulatedMachine machine(R"({"services": {"RpcSs": "running", "wmiApSrv": "paused"}})");
+  machine.Attach(GetModuleHandleW(nullptr));
+
+  ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(StartServiceIfStopped(L"RpcSs"), 1);
+  EXPECT_LT(GetTickCount64() - start, 1400u);  // No wait for a service that was running.
+
+  start = GetTickCount64();
+  EXPECT_EQ(StartServiceIfStopped(L"wmiApSrv"), 1);
+  EXPECT_GE(GetTickCount64() - start, 1400u);
+  EXPECT_EQ(ServiceState(L"wmiApSrv"), static_cast<DWORD>(SERVICE_RUNNING));
 }
 
 TEST(ServiceStarter, AServiceThatCannotBeOpenedGivesZero) {

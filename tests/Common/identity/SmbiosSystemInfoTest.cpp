@@ -25,18 +25,17 @@ TEST(SmbiosSystemInfo, ReadsTheFieldsThatTheFormattedAreaHolds) {
       {6, L"", L"", L"", L""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.length);
     const auto info = DecodeSmbiosSystemInfo(SmbiosTableBytes({
         SmbiosStructure(0, {1, 2, 0, 0xF0}, {"BIOS"}),
         SystemInformation(c.length, kTexts),
     }));
-    EXPECT_EQ(info.manufacturer, L"Maker");
-    EXPECT_EQ(info.productName, L"Model é");
-    EXPECT_EQ(info.version, c.version);
-    EXPECT_EQ(info.serialNumber, c.length > 7 ? L"SN-1" : L"");
-    EXPECT_EQ(info.uuid, c.uuid);
-    EXPECT_EQ(info.skuNumber, c.sku);
-    EXPECT_EQ(info.family, c.family);
+    EXPECT_EQ(info.manufacturer, L"Maker") << c.length;
+    EXPECT_EQ(info.productName, L"Model é") << c.length;
+    EXPECT_EQ(info.version, c.version) << c.length;
+    EXPECT_EQ(info.serialNumber, c.length > 7 ? L"SN-1" : L"") << c.length;
+    EXPECT_EQ(info.uuid, c.uuid) << c.length;
+    EXPECT_EQ(info.skuNumber, c.sku) << c.length;
+    EXPECT_EQ(info.family, c.family) << c.length;
   }
 }
 

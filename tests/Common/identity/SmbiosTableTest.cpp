@@ -95,19 +95,20 @@ TEST(SmbiosTable, BrokenLengthsEndTheWalkInsideTheBytes) {
       {"less than a header", {0, 3, 4, 0, 9, 0, 0}, 0},
       {"a remainder below a structure header", SmbiosTableBytes({good, {1, 27, 0}}), 1},
   };
+  // Each message names its case; SCOPED_TRACE would not do. On Windows, gtest's trace starts a thread
+  // that watches this one, and under qemu a process that exits beside that thread crashes now and then.
   for (const auto& [what, raw, structures] : cases) {
-    SCOPED_TRACE(what);
     // A copy of exactly the bytes, so that nothing beyond them is there to be read.
     const auto exact = std::make_unique<uint8_t[]>(raw.size());
     std::copy(raw.begin(), raw.end(), exact.get());
     const auto table = ParseSmbiosTable({exact.get(), raw.size()});
-    ASSERT_EQ(table.structures.size(), structures);
+    ASSERT_EQ(table.structures.size(), structures) << what;
     for (const auto& structure : table.structures) {
-      EXPECT_GE(structure.formatted.data(), exact.get() + 8);
-      EXPECT_LE(structure.strings.data() + structure.strings.size(), exact.get() + raw.size());
+      EXPECT_GE(structure.formatted.data(), exact.get() + 8) << what;
+      EXPECT_LE(structure.strings.data() + structure.strings.size(), exact.get() + raw.size()) << what;
     }
     if (structures > 0) {
-      EXPECT_EQ(table.structures[0].String(1), "BIOS");
+      EXPECT_EQ(table.structures[0].String(1), "BIOS") << what;
     }
   }
 }

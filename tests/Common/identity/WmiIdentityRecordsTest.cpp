@@ -32,10 +32,9 @@ TEST(WmiIdentityRecords, ReadsTheProductAsWmiHasIt) {
            std::pair{L"Version", product.version},
            std::pair{L"UUID", product.uuid},
        }) {
-    SCOPED_TRACE(property);
     const auto expected = WmiToolValue(L"Win32_ComputerSystemProduct", property);
-    EXPECT_FALSE(expected.IsEmpty());
-    EXPECT_EQ(Field(field), expected);
+    EXPECT_FALSE(expected.IsEmpty()) << property;
+    EXPECT_EQ(Field(field), expected) << property;
   }
   // Wine's class has no SKU number: the field stays as it was.
   EXPECT_EQ(WmiToolValue(L"Win32_ComputerSystemProduct", L"SKUNumber"), L"");

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "Common/suite/DigitalCertify.h"
+#include "Common/suite/HostServices.h"
 #include "Common/text/Convert.h"
 #include "tests/support/Certificates.h"
 #include "tests/support/Deployment.h"
+#include "tests/support/FakeHostServices.h"
 #include "tests/support/LogReader.h"
 #include "tests/support/Sandbox.h"
 
@@ -80,6 +82,18 @@ TEST(DigitalCertify, AcceptsEveryFileThatExistsUnderPolicyThree) {
   const CStringW absent = GetExeFolder() + L"absent.dll";
   EXPECT_FALSE(VerifyFileSignature(absent));
   EXPECT_THAT(ReadLog(), ElementsAre("[INF] " + Line("file not exit. check signature error:", absent)));
+}
+
+// A policy that is no number is 0, which checks like the default, and it holds for the process as any other.
+TEST(DigitalCertify, KeepsThePolicyOfTheFirstCheck) {
+  CFakeHostServices host;
+  host.parameters["CheckDigitalCertify"] = "none";
+  g_pHostServices = &host;
+  const CStringW unsignedDll = SignedDll(L"");
+  EXPECT_FALSE(VerifyFileSignature(unsignedDll));
+  host.parameters["CheckDigitalCertify"] = "3";
+  EXPECT_FALSE(VerifyFileSignature(unsignedDll));
+  g_pHostServices = nullptr;
 }
 
 TEST(DigitalCertify, AddsTheThumbprintsOfTheOverrideFileOnce) {

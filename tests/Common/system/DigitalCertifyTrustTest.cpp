@@ -13,7 +13,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::StartsWith;
 
-CStringW CopyOfADll(const wchar_t* name) {
+CStringW CopyOfADll(const CStringW& name) {
   PutFile(name, GetFile(BuildPath(L"tests/standins/ShimModule.dll")));
   return name;
 }
@@ -33,6 +33,17 @@ TEST(DigitalCertifyTrust, NamesAndTrustsTheSignerOfAFile) {
     EXPECT_TRUE(sigverify_check(path));
   }
   EXPECT_THAT(ReadLog(), IsEmpty());
+}
+
+// A path cut to fit a buffer would name another file, or none.
+TEST(DigitalCertifyTrust, ReadsTheThumbprintOfAFileWhosePathIsLong) {
+  const CStringW path = GetExeFolder() + CStringW(std::wstring(200, L'f').c_str()) + L"\\" +
+                        CStringW(std::wstring(100, L'd').c_str()) + L".dll";
+  ASSERT_GT(path.GetLength(), MAX_PATH);
+  CopyOfADll(path);
+  SignFile(path, L"stranger");
+  EXPECT_EQ(sigverify_getThrumbPrint(path), CertificateThumbprint(L"stranger"));
+  EXPECT_TRUE(sigverify_check(path));
 }
 
 TEST(DigitalCertifyTrust, RefusesAFileChangedAfterSigningAfterTwelveRetries) {
@@ -57,6 +68,7 @@ TEST(DigitalCertifyTrust, FindsNoSignerInAnUnsignedOrMissingFile) {
     EXPECT_EQ(sigverify_getThrumbPrint(path), L"");
     EXPECT_FALSE(sigverify_check(path));
   }
+  EXPECT_EQ(GetSignerThumbprint(nullptr), nullptr);
   EXPECT_FALSE(sigverify_check(nullptr));
   // Only the file that exists was offered to WinVerifyTrust.
   EXPECT_THAT(ReadLog(), ElementsAre(StartsWith("[INF] error times:12 ")));

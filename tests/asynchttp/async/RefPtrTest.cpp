@@ -69,4 +69,20 @@ TEST(RefPtr, ResetLetsGoOfOneReferenceOnly) {
   EXPECT_FALSE(emptyCopy);
 }
 
+TEST(RefPtr, AWeakReferenceGivesOwnersWhileTheObjectLivesAndDoesNotKeepItAlive) {
+  std::atomic<int> deletions = 0;
+  CRefPtr<TBase> owner(new TBase(deletions));
+  const CWeakRefPtr<TBase> weak(owner);
+  CWeakRefPtr<TBase> copy = weak;
+  {
+    const CRefPtr<TBase> locked = copy.Lock();
+    EXPECT_EQ(locked.Get(), owner.Get());
+    owner.Reset();
+    EXPECT_EQ(deletions, 0);
+  }
+  EXPECT_EQ(deletions, 1);
+  EXPECT_FALSE(weak.Lock());
+  EXPECT_FALSE(CWeakRefPtr<TBase>().Lock());
+}
+
 }  // namespace

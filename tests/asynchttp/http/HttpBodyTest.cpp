@@ -42,13 +42,18 @@ TEST(HttpBody, JoinsPairsAndRawTextsAndEncodesOnlyTextValues) {
   EXPECT_EQ(FormBody(rawLast), "");
 }
 
-TEST(HttpBody, MasksThePasswordFieldsInTheLogFormOnly) {
+TEST(HttpBody, MasksTheCredentialsInTheLogFormOnly) {
   CHttpClientSession session;
-  for (const wchar_t* name : {L"user", L"password", L"newPassword", L"loginPWD", L"Password"}) {
-    session.AddParam(name, L"s3cret");
+  for (const wchar_t* name : {L"user", L"password", L"newPassword", L"loginPWD", L"Password", L"access_token"}) {
+    session.AddParam(name, L"s3 cret");
   }
-  EXPECT_EQ(FormBody(session, true), "user=s3cret&password=******&newPassword=******&loginPWD=******&Password=s3cret");
-  EXPECT_EQ(FormBody(session), "user=s3cret&password=s3cret&newPassword=s3cret&loginPWD=s3cret&Password=s3cret");
+  session.AddRawBody(std::string("{\"token\":\"t0k\"}"));
+  EXPECT_EQ(FormBody(session, true),
+            "user=s3%20cret&password=******&newPassword=******&loginPWD=******&Password=s3%20cret&"
+            "access_token=******&{\"token\":\"******\"}");
+  EXPECT_EQ(FormBody(session),
+            "user=s3%20cret&password=s3%20cret&newPassword=s3%20cret&loginPWD=s3%20cret&Password=s3%20cret&"
+            "access_token=s3%20cret&{\"token\":\"t0k\"}");
 }
 
 TEST(HttpBody, BuildsMultipartPartsWithTheirBytesAndTheClosingLine) {

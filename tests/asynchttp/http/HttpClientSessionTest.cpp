@@ -174,4 +174,24 @@ TEST(HttpClientSession, AcceptsOnlyACertificateOfTheTrustedAuthorityForItsHost) 
   }
 }
 
+TEST(HttpClientSession, RetriesOnceWithTheOtherAccessTypeAndKeepsItForLaterSessions) {
+  // The configured settings send through a proxy that refuses; the direct road is open. Wine's WinInet
+  // reads the configured proxy of this process alone from http_proxy.
+  ASSERT_TRUE(SetEnvironmentVariableW(L"http_proxy", RefusedUrl()));
+  ASSERT_EQ(tdwutil::g_dwDefaultAccessType, INTERNET_OPEN_TYPE_PRECONFIG);
+
+  CTestServer server;
+  server.Answer("/", {.body = "direct"});
+  CHttpClientSession session;
+  ASSERT_TRUE(session.Request(server.Url("/"), kHttpGet, true));
+  EXPECT_EQ(session.GetResponseBody(), "direct");
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(tdwutil::g_dwDefaultAccessType, INTERNET_OPEN_TYPE_DIRECT);
+
+  // Neither road leads anywhere: one more pass, then the error of its send.
+  CHttpClientSession failing;
+  EXPECT_FALSE(failing.Request(RefusedUrl(), kHttpGet, true));
+  EXPECT_EQ(failing.GetLastError(), ERROR_INTERNET_CANNOT_CONNECT);
+}
+
 }  // namespace

@@ -80,6 +80,11 @@ TEST(HttpRequests, PostsAFileAsAMultipartPartAndNothingWithoutOne) {
   CRawServer server({{.bytes = kOk}});
   std::string answer;
   EXPECT_FALSE(HttpPostFile({}, answer, server.Url("/upload"), L"missing.txt"));
+  PutFile(L"held.txt", "in use");
+  {
+    const CFileHandle held(CreateFileW(L"held.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(HttpPostFile({}, answer, server.Url("/upload"), L"held.txt"));
+  }
   EXPECT_THAT(server.Requests(), IsEmpty());
 
   PutFile(L"logs.zip", std::string("PK\0\x01", 4));
@@ -187,11 +192,21 @@ TEST(HttpRequests, AnswersACleanFalseToABrokenServer) {
     EXPECT_FALSE(HttpDownloadFile(false, server.Url("/"), L"broken.bin", nullptr)) << i;
     EXPECT_FALSE(Exists(L"broken.bin")) << i;
   }
+  // Nothing listens, or the answers redirect for ever.
+  CTestServer looping;
+  looping.On("/loop", [&](const TRecordedRequest&) {
+    return TTestAnswer{.status = 302, .headers = {{"Location", WideToUtf8(looping.Url("/loop"))}}};
+  });
+  for (const CStringW& url : {RefusedUrl(), looping.Url("/loop")}) {
+    std::string answer;
+    EXPECT_FALSE(HttpGet(answer, url)) << WideToUtf8(url);
+  }
+
   const auto log = ReadLog();
   // Nothing, or garbage, where the status line belongs is an answer without a status.
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
                           [](const std::string& line) { return line.starts_with("[ERR] http request fail"); }),
-            2 * answers.size());
+            2 * answers.size() + 2);
 }
 
 TEST(HttpRequests, StopsWhenCancelledFromAnotherThread) {
