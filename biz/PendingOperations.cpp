@@ -40,8 +40,6 @@ bool CDriverManager::UploadFeedbackLog(const char*) { return false; }
 bool CDriverManager::UploadDumpLog(const char*, CStringW, CStringW, CStringW) { return false; }
 bool CDriverManager::UploadUpdateLog(const char*) { return false; }
 bool CDriverManager::AsyncReportTeuDailyLiving(const char*, const char*) { return false; }
-bool CDriverManager::WlanExpansionHeartBeat(const char*) { return false; }
-bool CDriverManager::WlanExpansionStatus(const char*) { return false; }
 int32_t CDriverManager::SaveAccountInfo(std::string) { return 1; }
 bool CDriverManager::PushMsg(const char*, const char*, const char*, const char*, std::string*) { return false; }
 bool CDriverManager::ReportLevel(int32_t, const char*, const char*, const char*, const char*, std::string*) {

@@ -44,6 +44,16 @@ std::optional<std::string> SendForAnswer(const CRefPtr<CHttpWebRequest>& request
 // The answer as JSON; nothing for no request, a failed exchange, or a text that is not JSON.
 std::optional<CJsonView> SendForJson(const CRefPtr<CHttpWebRequest>& request);
 
+// A value that a service takes appended to a query or form as it is, unencoded. What would end the value,
+// or the request line, is percent-escaped: "&", "#", blanks and control characters. Every other character
+// goes as it is, so that the services read the values they always did.
+std::string EscapeAppendedValue(std::string_view value);
+CStringW EscapeAppendedValue(const CStringW& value);
+
+// An operation's last resort, called in its catch (...) block: what its work threw (memory, a conversion)
+// is logged, and the operation answers failure, since no exception may reach a host.
+void LogEscapedException(const char* operation) noexcept;
+
 // A member read as UTF-8 text into wide text; empty when absent or not a text.
 CStringW WideMember(const CJsonView& object, std::string_view member);
 
