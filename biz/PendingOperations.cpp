@@ -18,7 +18,6 @@ bool CDriverManager::SyncPrivilegeAdvice(std::vector<TAdviceItem>*) { return fal
 bool CDriverManager::GetMemberData(TMemberInfo*, CStringW) { return false; }
 bool CDriverManager::GetMemberUnLoginData() { return false; }
 bool CDriverManager::SyncMemberSynchActivity(CStringW, CStringW) { return false; }
-bool CDriverManager::GetAdviceInfoByASE(std::vector<CRefPtr<TAdBidInfo>>*, CStringW) { return false; }
 bool CDriverManager::GetBusinessInfo(std::vector<CRefPtr<TBusinessInfo>>*) { return false; }
 bool CDriverManager::ReadAccountInfo(CStringW, TAccountInfo*) { return false; }
 bool CDriverManager::ReadMemberValues(CStringW, TMemberInfo*) { return false; }
@@ -55,5 +54,3 @@ bool CDriverManager::CalcScore(TScoreMetrics*, const char*, const char*, const c
 bool CDriverManager::GetHWInfoFormIPSv2(std::vector<TMemorySpec>*, CStringW) { return false; }
 bool CDriverManager::GetQuickAccInfo(const char*) { return false; }
 bool CDriverManager::GetASECommonUrl(CStringW, CStringW, CStringW) { return false; }
-bool CDriverManager::ParseASECommonData(std::vector<CRefPtr<TAseAdInfo>>*, CStringW, CStringW) { return false; }
-CStringW CDriverManager::DownloadPicture(CStringW, CStringW pictureUrl) { return pictureUrl; }

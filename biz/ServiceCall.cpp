@@ -31,6 +31,15 @@ std::string HostCtsToken() {
   return host ? WideToUtf8(host->GetCtsToken()) : "";
 }
 
+CStringW HostPcType() {
+  IHostServices* const host = g_pHostServices.load();
+  if (!host) return {};
+  wchar_t type[kPcTypeSize] = {};
+  host->GetPcType(type, kPcTypeSize);
+  type[kPcTypeSize - 1] = L'\0';  // A host that fills the buffer leaves no terminator.
+  return type;
+}
+
 std::string AssistantRealm() { return GetAssistantRealm().value_or(""); }
 
 std::string ServiceTicket() {

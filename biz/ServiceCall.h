@@ -22,6 +22,9 @@ inline constexpr char kKeyId[] = "1";  // "key_id": the services know one key.
 // The standard fields; each is empty when there is no host or the host has none.
 std::string HostAccessToken();
 std::string HostCtsToken();
+// The host's machine category, as its buffer of kPcTypeSize characters holds it.
+inline constexpr int kPcTypeSize = 260;
+CStringW HostPcType();
 // The user's ticket for the assistant realm, and that realm; both empty when the deployment names no realm.
 std::string ServiceTicket();
 std::string AssistantRealm();
