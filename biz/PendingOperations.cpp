@@ -14,7 +14,6 @@ bool CDriverManager::SyncFrequencyV2(TfrequencyResult*) { return false; }
 bool CDriverManager::SyncPrivilegeAD() { return false; }
 bool CDriverManager::SyncPrivilegeInfo() { return false; }
 bool CDriverManager::SyncAliasGet(TAliasInfo*) { return false; }
-bool CDriverManager::SyncPrivilegeAdvice(std::vector<TAdviceItem>*) { return false; }
 bool CDriverManager::GetMemberData(TMemberInfo*, CStringW) { return false; }
 bool CDriverManager::GetMemberUnLoginData() { return false; }
 bool CDriverManager::SyncMemberSynchActivity(CStringW, CStringW) { return false; }

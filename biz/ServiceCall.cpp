@@ -55,10 +55,15 @@ std::optional<std::string> EncryptIdentifier(std::string_view plain) { return En
 std::optional<std::string> EncryptRecord(std::string_view plain) { return Encrypt(plain, kRecordCipherSize); }
 
 CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address, const Json::Value& body) {
+  CRefPtr<CHttpWebRequest> request = MakeJsonRequest(address);
+  if (request) request->SetPostData(WriteJson(body));
+  return request;
+}
+
+CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address) {
   if (!address.IsKnown()) return {};
   CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(address.url, address.method);
   request->SetContentType(kJsonContentType);
-  request->SetPostData(WriteJson(body));
   return request;
 }
 

@@ -40,6 +40,8 @@ std::optional<std::string> EncryptRecord(std::string_view plain);
 
 // A POST or GET of the JSON body to the address; empty when the address is nowhere.
 CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address, const Json::Value& body);
+// The same without a body, for services that take their values in the query and still want the type.
+CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address);
 
 // The body of a 2xx answer; nothing for no request or a failed exchange.
 std::optional<std::string> SendForAnswer(const CRefPtr<CHttpWebRequest>& request);
