@@ -1,13 +1,8 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "Common/suite/HostServices.h"
+#include "tests/support/Deployment.h"
 #include "tests/support/FakeHostServices.h"
-
-// The plain text of an "en" field, decrypted with libcrypto under the test deployment's key.
-std::string DecryptField(std::string_view cipher);
 
 // A host attached to the code linked into the test for as long as this lives.
 class CAttachedHost : public CFakeHostServices {
