@@ -46,6 +46,15 @@ std::string HostCtsToken() {
   return host ? WideToUtf8(host->GetCtsToken()) : "";
 }
 
+CStringW HostPcType() {
+  IHostServices* const host = g_pHostServices.load();
+  if (!host) return {};
+  wchar_t type[kPcTypeSize] = {};
+  host->GetPcType(type, kPcTypeSize);
+  type[kPcTypeSize - 1] = L'\0';  // A host that fills the buffer leaves no terminator.
+  return type;
+}
+
 std::string AssistantRealm() { return GetAssistantRealm().value_or(""); }
 
 std::string ServiceTicket() {
@@ -61,10 +70,15 @@ std::optional<std::string> EncryptIdentifier(std::string_view plain) { return En
 std::optional<std::string> EncryptRecord(std::string_view plain) { return Encrypt(plain, kRecordCipherSize); }
 
 CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address, const Json::Value& body) {
+  CRefPtr<CHttpWebRequest> request = MakeJsonRequest(address);
+  if (request) request->SetPostData(WriteJson(body));
+  return request;
+}
+
+CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address) {
   if (!address.IsKnown()) return {};
   CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(address.url, address.method);
   request->SetContentType(kJsonContentType);
-  request->SetPostData(WriteJson(body));
   return request;
 }
 

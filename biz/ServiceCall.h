@@ -22,6 +22,9 @@ inline constexpr char kKeyId[] = "1";  // "key_id": the services know one key.
 // The standard fields; each is empty when there is no host or the host has none.
 std::string HostAccessToken();
 std::string HostCtsToken();
+// The host's machine category, as its buffer of kPcTypeSize characters holds it.
+inline constexpr int kPcTypeSize = 260;
+CStringW HostPcType();
 // The user's ticket for the assistant realm, and that realm; both empty when the deployment names no realm.
 std::string ServiceTicket();
 std::string AssistantRealm();
@@ -37,6 +40,8 @@ std::optional<std::string> EncryptRecord(std::string_view plain);
 
 // A POST or GET of the JSON body to the address; empty when the address is nowhere.
 CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address, const Json::Value& body);
+// The same without a body, for services that take their values in the query and still want the type.
+CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address);
 
 // The body of a 2xx answer; nothing for no request or a failed exchange.
 std::optional<std::string> SendForAnswer(const CRefPtr<CHttpWebRequest>& request);

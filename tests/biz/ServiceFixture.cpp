@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <openssl/evp.h>
+#include <openssl/md5.h>
 #include <openssl/rc4.h>
 
 #include "tests/support/Deployment.h"
@@ -25,4 +26,14 @@ std::string DecryptField(std::string_view cipher) {
   RC4(&key, bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
       reinterpret_cast<unsigned char*>(plain.data()));
   return plain;
+}
+
+std::string Md5HexOf(std::string_view bytes) {
+  unsigned char digest[MD5_DIGEST_LENGTH];
+  unsigned int size = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
+  std::string hex;
+  for (unsigned int i = 0; i < size; ++i)
+    hex += "0123456789ABCDEF"[digest[i] >> 4], hex += "0123456789ABCDEF"[digest[i] & 15];
+  return hex;
 }
