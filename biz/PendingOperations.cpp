@@ -41,15 +41,6 @@ bool CDriverManager::UploadDumpLog(const char*, CStringW, CStringW, CStringW) { 
 bool CDriverManager::UploadUpdateLog(const char*) { return false; }
 bool CDriverManager::AsyncReportTeuDailyLiving(const char*, const char*) { return false; }
 int32_t CDriverManager::SaveAccountInfo(std::string) { return 1; }
-bool CDriverManager::PushMsg(const char*, const char*, const char*, const char*, std::string*) { return false; }
-bool CDriverManager::ReportLevel(int32_t, const char*, const char*, const char*, const char*, std::string*) {
-  return false;
-}
-bool CDriverManager::GetMessageList(std::vector<TMessageInfo*>*, const char*, const char*, const char*, const char*,
-                                    std::string*) {
-  return false;
-}
-bool CDriverManager::CalcScore(TScoreMetrics*, const char*, const char*, const char*, std::string*) { return false; }
 bool CDriverManager::GetHWInfoFormIPSv2(std::vector<TMemorySpec>*, CStringW) { return false; }
 bool CDriverManager::GetQuickAccInfo(const char*) { return false; }
 bool CDriverManager::GetASECommonUrl(CStringW, CStringW, CStringW) { return false; }
