@@ -3,14 +3,7 @@
 
 #include "biz/DriverManager.h"
 
-void CDriverManager::AsyncEvaluationsV2(TEvaluationInfo*, tdwutil::IAsyncCallback*) {}
-void CDriverManager::AsyncAuxiliaryV2(TEvaluationInfo*, tdwutil::IAsyncCallback*) {}
-void CDriverManager::AsyncFrequencyV2(tdwutil::IAsyncCallback*) {}
-void CDriverManager::AsyncSecurityNumV2(tdwutil::IAsyncCallback*) {}
 void CDriverManager::AsyncPrivilegeInfo(tdwutil::IAsyncCallback*) {}
-bool CDriverManager::SyncEvaluationsV2(TEvaluationInfo*, TfrequencyResult*) { return false; }
-bool CDriverManager::SyncAuxiliaryV2(TEvaluationInfo*, TfrequencyResult*) { return false; }
-bool CDriverManager::SyncFrequencyV2(TfrequencyResult*) { return false; }
 bool CDriverManager::SyncPrivilegeAD() { return false; }
 bool CDriverManager::SyncPrivilegeInfo() { return false; }
 bool CDriverManager::SyncAliasGet(TAliasInfo*) { return false; }
