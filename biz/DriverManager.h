@@ -5,6 +5,8 @@
 #include <atomic>
 
 #include "Common/system/CriticalSection.h"
+#include "asynchttp/async/Any.h"
+#include "asynchttp/async/AsyncResult.h"
 #include "asynchttp/async/EventObserver.h"
 #include "biz/IDriverManager.h"
 
@@ -71,6 +73,10 @@ class CDriverManager final : public IDriverManager, public tdwutil::CEventObserv
   CStringW DownloadPicture(CStringW folder, CStringW pictureUrl) override;
 
  private:
+  // Result handlers of the asynchronous operations; the value holds the caller's callback.
+  void OnEvaluationResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback);
+  void OnSecurityNumResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback);
+
   CCriticalSection m_hardwareInfoLock;
   CCriticalSection m_logUploadLock;
   bool m_logUploadResult = false;

@@ -3,14 +3,7 @@
 
 #include "biz/DriverManager.h"
 
-void CDriverManager::AsyncEvaluationsV2(TEvaluationInfo*, tdwutil::IAsyncCallback*) {}
-void CDriverManager::AsyncAuxiliaryV2(TEvaluationInfo*, tdwutil::IAsyncCallback*) {}
-void CDriverManager::AsyncFrequencyV2(tdwutil::IAsyncCallback*) {}
-void CDriverManager::AsyncSecurityNumV2(tdwutil::IAsyncCallback*) {}
 void CDriverManager::AsyncPrivilegeInfo(tdwutil::IAsyncCallback*) {}
-bool CDriverManager::SyncEvaluationsV2(TEvaluationInfo*, TfrequencyResult*) { return false; }
-bool CDriverManager::SyncAuxiliaryV2(TEvaluationInfo*, TfrequencyResult*) { return false; }
-bool CDriverManager::SyncFrequencyV2(TfrequencyResult*) { return false; }
 bool CDriverManager::SyncPrivilegeAD() { return false; }
 bool CDriverManager::SyncPrivilegeInfo() { return false; }
 bool CDriverManager::SyncAliasGet(TAliasInfo*) { return false; }
@@ -39,15 +32,6 @@ bool CDriverManager::UploadDumpLog(const char*, CStringW, CStringW, CStringW) { 
 bool CDriverManager::UploadUpdateLog(const char*) { return false; }
 bool CDriverManager::AsyncReportTeuDailyLiving(const char*, const char*) { return false; }
 int32_t CDriverManager::SaveAccountInfo(std::string) { return 1; }
-bool CDriverManager::PushMsg(const char*, const char*, const char*, const char*, std::string*) { return false; }
-bool CDriverManager::ReportLevel(int32_t, const char*, const char*, const char*, const char*, std::string*) {
-  return false;
-}
-bool CDriverManager::GetMessageList(std::vector<TMessageInfo*>*, const char*, const char*, const char*, const char*,
-                                    std::string*) {
-  return false;
-}
-bool CDriverManager::CalcScore(TScoreMetrics*, const char*, const char*, const char*, std::string*) { return false; }
 bool CDriverManager::GetHWInfoFormIPSv2(std::vector<TMemorySpec>*, CStringW) { return false; }
 bool CDriverManager::GetQuickAccInfo(const char*) { return false; }
 bool CDriverManager::GetASECommonUrl(CStringW, CStringW, CStringW) { return false; }
