@@ -11,7 +11,6 @@ void CDriverManager::AsyncPrivilegeInfo(tdwutil::IAsyncCallback*) {}
 bool CDriverManager::SyncEvaluationsV2(TEvaluationInfo*, TfrequencyResult*) { return false; }
 bool CDriverManager::SyncAuxiliaryV2(TEvaluationInfo*, TfrequencyResult*) { return false; }
 bool CDriverManager::SyncFrequencyV2(TfrequencyResult*) { return false; }
-bool CDriverManager::SyncPrivilegeAD() { return false; }
 bool CDriverManager::SyncPrivilegeInfo() { return false; }
 bool CDriverManager::SyncAliasGet(TAliasInfo*) { return false; }
 bool CDriverManager::GetMemberData(TMemberInfo*, CStringW) { return false; }
@@ -50,4 +49,3 @@ bool CDriverManager::GetMessageList(std::vector<TMessageInfo*>*, const char*, co
 bool CDriverManager::CalcScore(TScoreMetrics*, const char*, const char*, const char*, std::string*) { return false; }
 bool CDriverManager::GetHWInfoFormIPSv2(std::vector<TMemorySpec>*, CStringW) { return false; }
 bool CDriverManager::GetQuickAccInfo(const char*) { return false; }
-bool CDriverManager::GetASECommonUrl(CStringW, CStringW, CStringW) { return false; }
