@@ -4,7 +4,6 @@
 #include "biz/DriverManager.h"
 
 void CDriverManager::AsyncPrivilegeInfo(tdwutil::IAsyncCallback*) {}
-bool CDriverManager::SyncPrivilegeAD() { return false; }
 bool CDriverManager::SyncPrivilegeInfo() { return false; }
 bool CDriverManager::SyncAliasGet(TAliasInfo*) { return false; }
 bool CDriverManager::GetMemberData(TMemberInfo*, CStringW) { return false; }
@@ -34,4 +33,3 @@ bool CDriverManager::AsyncReportTeuDailyLiving(const char*, const char*) { retur
 int32_t CDriverManager::SaveAccountInfo(std::string) { return 1; }
 bool CDriverManager::GetHWInfoFormIPSv2(std::vector<TMemorySpec>*, CStringW) { return false; }
 bool CDriverManager::GetQuickAccInfo(const char*) { return false; }
-bool CDriverManager::GetASECommonUrl(CStringW, CStringW, CStringW) { return false; }

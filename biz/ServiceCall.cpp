@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "Common/crypto/Rc4.h"
+#include "Common/identity/AdapterAddresses.h"
 #include "Common/suite/HostServices.h"
 #include "Common/system/DeploymentSettings.h"
 #include "Common/system/Logger.h"
@@ -62,6 +63,12 @@ CStringW HostPcType() {
   host->GetPcType(type, kPcTypeSize);
   type[kPcTypeSize - 1] = L'\0';  // A host that fills the buffer leaves no terminator.
   return type;
+}
+
+CStringW FirstAdapterMac() {
+  CStringW mac;
+  GetMacAddress(mac);
+  return mac;
 }
 
 std::string AssistantRealm() { return GetAssistantRealm().value_or(""); }

@@ -30,6 +30,8 @@ std::string HostCtsToken();
 // The host's machine category, as its buffer of kPcTypeSize characters holds it.
 inline constexpr int kPcTypeSize = 260;
 CStringW HostPcType();
+// The first adapter's address as GetMacAddress gives it; empty when the adapters cannot be listed.
+CStringW FirstAdapterMac();
 // The user's ticket for the assistant realm, and that realm; both empty when the deployment names no realm.
 std::string ServiceTicket();
 std::string AssistantRealm();
