@@ -14,11 +14,9 @@ bool CDriverManager::SyncFrequencyV2(TfrequencyResult*) { return false; }
 bool CDriverManager::SyncPrivilegeAD() { return false; }
 bool CDriverManager::SyncPrivilegeInfo() { return false; }
 bool CDriverManager::SyncAliasGet(TAliasInfo*) { return false; }
-bool CDriverManager::SyncPrivilegeAdvice(std::vector<TAdviceItem>*) { return false; }
 bool CDriverManager::GetMemberData(TMemberInfo*, CStringW) { return false; }
 bool CDriverManager::GetMemberUnLoginData() { return false; }
 bool CDriverManager::SyncMemberSynchActivity(CStringW, CStringW) { return false; }
-bool CDriverManager::GetAdviceInfoByASE(std::vector<CRefPtr<TAdBidInfo>>*, CStringW) { return false; }
 bool CDriverManager::GetBusinessInfo(std::vector<CRefPtr<TBusinessInfo>>*) { return false; }
 bool CDriverManager::ReadAccountInfo(CStringW, TAccountInfo*) { return false; }
 bool CDriverManager::ReadMemberValues(CStringW, TMemberInfo*) { return false; }
@@ -34,8 +32,6 @@ bool CDriverManager::GenDeviceId2(const char*, TLoginResult*) { return false; }
 bool CDriverManager::GetOneCodeBySN(const char*, TLoginResult*) { return false; }
 bool CDriverManager::WelcomePageLogin(const char*, TLoginResult*) { return false; }
 bool CDriverManager::AsyncReportTeuDailyLiving(const char*, const char*) { return false; }
-bool CDriverManager::WlanExpansionHeartBeat(const char*) { return false; }
-bool CDriverManager::WlanExpansionStatus(const char*) { return false; }
 int32_t CDriverManager::SaveAccountInfo(std::string) { return 1; }
 bool CDriverManager::PushMsg(const char*, const char*, const char*, const char*, std::string*) { return false; }
 bool CDriverManager::ReportLevel(int32_t, const char*, const char*, const char*, const char*, std::string*) {
@@ -49,5 +45,3 @@ bool CDriverManager::CalcScore(TScoreMetrics*, const char*, const char*, const c
 bool CDriverManager::GetHWInfoFormIPSv2(std::vector<TMemorySpec>*, CStringW) { return false; }
 bool CDriverManager::GetQuickAccInfo(const char*) { return false; }
 bool CDriverManager::GetASECommonUrl(CStringW, CStringW, CStringW) { return false; }
-bool CDriverManager::ParseASECommonData(std::vector<CRefPtr<TAseAdInfo>>*, CStringW, CStringW) { return false; }
-CStringW CDriverManager::DownloadPicture(CStringW, CStringW pictureUrl) { return pictureUrl; }

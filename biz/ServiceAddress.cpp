@@ -33,6 +33,7 @@ TServiceAddress ResolveAddress(const char* key, TServiceAddress builtIn, ERecord
   const TApiInfo* const record = FindServiceRecord(key);
   if (!record) return builtIn;
   if (use == ERecordUse::kWhole) return FromRecord(*record);
+  if (use == ERecordUse::kMethodAndNonEmptyUrl) builtIn.method = record->method;
   if (!record->url.empty()) builtIn.url = AnsiToWide(record->url);
   return builtIn;
 }

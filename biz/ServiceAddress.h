@@ -23,8 +23,9 @@ TServiceAddress HostRecordAddress(const char* key);
 
 // How a record found for the key changes a built-in address.
 enum class ERecordUse {
-  kWhole,            // Its URL and method replace the built-in ones.
-  kNonEmptyUrlOnly,  // Its URL does, unless it is empty; the method stays.
+  kWhole,                 // Its URL and method replace the built-in ones.
+  kNonEmptyUrlOnly,       // Its URL does, unless it is empty; the method stays.
+  kMethodAndNonEmptyUrl,  // Its method does, and its URL unless that is empty.
 };
 
 // Built-in form: the host's record when a host is attached, else the configuration's, changes the address

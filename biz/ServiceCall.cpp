@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <cwchar>
+#include <exception>
 
 #include "Common/crypto/Rc4.h"
 #include "Common/suite/HostServices.h"
 #include "Common/system/DeploymentSettings.h"
+#include "Common/system/Logger.h"
 #include "Common/text/Convert.h"
 #include "asynchttp/http/HttpRequests.h"
 
@@ -19,6 +21,19 @@ std::optional<std::string> Encrypt(std::string_view plain, size_t bufferSize) {
   return std::string(cipher.get());
 }
 
+bool EndsAppendedValue(unsigned character) {
+  return character == '&' || character == '#' || character == ' ' || character < 0x20 || character == 0x7F;
+}
+
+template <typename Text, typename Character>
+void AppendPercentEscape(Text& text, Character character) {
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(character);
+  text += Character('%');
+  text += Character(kHexDigits[byte >> 4]);
+  text += Character(kHexDigits[byte & 0xF]);
+}
+
 }  // namespace
 
 std::string HostAccessToken() {
@@ -29,6 +44,15 @@ std::string HostAccessToken() {
 std::string HostCtsToken() {
   IHostServices* const host = g_pHostServices.load();
   return host ? WideToUtf8(host->GetCtsToken()) : "";
+}
+
+CStringW HostPcType() {
+  IHostServices* const host = g_pHostServices.load();
+  if (!host) return {};
+  wchar_t type[kPcTypeSize] = {};
+  host->GetPcType(type, kPcTypeSize);
+  type[kPcTypeSize - 1] = L'\0';  // A host that fills the buffer leaves no terminator.
+  return type;
 }
 
 std::string AssistantRealm() { return GetAssistantRealm().value_or(""); }
@@ -46,10 +70,15 @@ std::optional<std::string> EncryptIdentifier(std::string_view plain) { return En
 std::optional<std::string> EncryptRecord(std::string_view plain) { return Encrypt(plain, kRecordCipherSize); }
 
 CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address, const Json::Value& body) {
+  CRefPtr<CHttpWebRequest> request = MakeJsonRequest(address);
+  if (request) request->SetPostData(WriteJson(body));
+  return request;
+}
+
+CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address) {
   if (!address.IsKnown()) return {};
   CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(address.url, address.method);
   request->SetContentType(kJsonContentType);
-  request->SetPostData(WriteJson(body));
   return request;
 }
 
@@ -61,6 +90,41 @@ std::optional<std::string> SendForAnswer(const CRefPtr<CHttpWebRequest>& request
 std::optional<CJsonView> SendForJson(const CRefPtr<CHttpWebRequest>& request) {
   const auto answer = SendForAnswer(request);
   return answer ? CJsonView::Parse(*answer) : std::nullopt;
+}
+
+std::string EscapeAppendedValue(std::string_view value) {
+  std::string escaped;
+  escaped.reserve(value.size());
+  for (const char character : value) {
+    if (EndsAppendedValue(static_cast<unsigned char>(character))) {
+      AppendPercentEscape(escaped, character);
+    } else {
+      escaped += character;
+    }
+  }
+  return escaped;
+}
+
+CStringW EscapeAppendedValue(const CStringW& value) {
+  CStringW escaped;
+  for (const wchar_t character : value.View()) {
+    if (EndsAppendedValue(static_cast<unsigned>(character))) {
+      AppendPercentEscape(escaped, character);
+    } else {
+      escaped += character;
+    }
+  }
+  return escaped;
+}
+
+void LogEscapedException(const char* operation) noexcept {
+  try {
+    std::rethrow_exception(std::current_exception());
+  } catch (const std::exception& error) {
+    LOG_ERROR(L"%S failed: %S", operation, error.what());
+  } catch (...) {
+    LOG_ERROR(L"%S failed", operation);
+  }
 }
 
 CStringW WideMember(const CJsonView& object, std::string_view member) {

@@ -22,6 +22,9 @@ inline constexpr char kKeyId[] = "1";  // "key_id": the services know one key.
 // The standard fields; each is empty when there is no host or the host has none.
 std::string HostAccessToken();
 std::string HostCtsToken();
+// The host's machine category, as its buffer of kPcTypeSize characters holds it.
+inline constexpr int kPcTypeSize = 260;
+CStringW HostPcType();
 // The user's ticket for the assistant realm, and that realm; both empty when the deployment names no realm.
 std::string ServiceTicket();
 std::string AssistantRealm();
@@ -37,12 +40,24 @@ std::optional<std::string> EncryptRecord(std::string_view plain);
 
 // A POST or GET of the JSON body to the address; empty when the address is nowhere.
 CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address, const Json::Value& body);
+// The same without a body, for services that take their values in the query and still want the type.
+CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address);
 
 // The body of a 2xx answer; nothing for no request or a failed exchange.
 std::optional<std::string> SendForAnswer(const CRefPtr<CHttpWebRequest>& request);
 
 // The answer as JSON; nothing for no request, a failed exchange, or a text that is not JSON.
 std::optional<CJsonView> SendForJson(const CRefPtr<CHttpWebRequest>& request);
+
+// A value that a service takes appended to a query or form as it is, unencoded. What would end the value,
+// or the request line, is percent-escaped: "&", "#", blanks and control characters. Every other character
+// goes as it is, so that the services read the values they always did.
+std::string EscapeAppendedValue(std::string_view value);
+CStringW EscapeAppendedValue(const CStringW& value);
+
+// An operation's last resort, called in its catch (...) block: what its work threw (memory, a conversion)
+// is logged, and the operation answers failure, since no exception may reach a host.
+void LogEscapedException(const char* operation) noexcept;
 
 // A member read as UTF-8 text into wide text; empty when absent or not a text.
 CStringW WideMember(const CJsonView& object, std::string_view member);

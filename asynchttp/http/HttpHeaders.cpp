@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Common/text/Convert.h"
+#include "Common/text/StringUtils.h"
 
 namespace tdwutil {
 
@@ -53,18 +54,6 @@ class CHeaderQuery {
 
 CStringW Trimmed(CStringW text) { return text.Trim(); }
 
-// The parts between the semicolons, the empty ones left out.
-std::vector<CStringW> SplitAtSemicolons(const CStringW& text) {
-  std::vector<CStringW> parts;
-  for (int start = 0; start <= text.GetLength();) {
-    int end = text.Find(L';', start);
-    if (end < 0) end = text.GetLength();
-    if (end > start) parts.push_back(text.Mid(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 }  // namespace
 
 void CHttpResponseHeaders::Parse(HINTERNET request, const CStringW& raw) {
@@ -97,7 +86,8 @@ void CHttpResponseHeaders::Parse(HINTERNET request, const CStringW& raw) {
   query.Text(HTTP_QUERY_CONTENT_ENCODING, contentEncoding);
   // By name: not every WinInet answers HTTP_QUERY_REFRESH, though all know the header.
   if (query.Text(HTTP_QUERY_CUSTOM, text, nullptr, L"Refresh")) {
-    const std::vector<CStringW> parts = SplitAtSemicolons(Trimmed(text));
+    std::vector<CStringW> parts;
+    SplitString(Trimmed(text), L";", parts);
     if (!parts.empty()) {
       refreshPresent = 1;
       refreshSeconds = _wtoi(Trimmed(parts[0]));

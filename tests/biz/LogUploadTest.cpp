@@ -125,6 +125,17 @@ TEST_F(LogUploadTest, SendsTheListedLogsOfAFeedbackInAFolderNamedWithoutForbidde
   EXPECT_TRUE(Exists(Local(L"Ostrel\\sitehaven\\7..x(PF3KX7Q2).zip")));
 }
 
+TEST_F(LogUploadTest, SendsTheUploadFolderAsItIsWithoutALogList) {
+  PutFile(Local(L"Ostrel\\sitehaven\\uploadlog\\left.log"), "left for upload");
+  EXPECT_TRUE(manager.UploadFeedbackLog("secret-token"));
+  ASSERT_TRUE(server.RequestArrived().Wait());
+  std::string fileName;
+  EXPECT_EQ(OpenZip(Part(Uploaded(), "file", &fileName)).names, "left.log");
+  EXPECT_EQ(fileName, "uploadlog.zip");
+  // The feedback folder was prepared all the same; a missing code leaves the serial number alone in it.
+  EXPECT_TRUE(Exists(Local(L"Ostrel\\sitehaven\\(PF3KX7Q2)\\userinfo.txt")));
+}
+
 TEST_F(LogUploadTest, SendsTheUpdateLogsZippedBesideTheirFolder) {
   PutFile(Local(L"Ostrel\\sitehaven\\Update_Tmp\\TideWatch\\Ostrel_TideWatch.log"), "suite");
   PutFile(Local(L"Ostrel\\sitehaven\\Update_Tmp\\TideWatch\\Ostrel_Appupdate.log"), "update");
