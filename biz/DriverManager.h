@@ -70,12 +70,16 @@ class CDriverManager final : public IDriverManager, public tdwutil::CEventObserv
   bool ParseASECommonData(std::vector<CRefPtr<TAseAdInfo>>* ads, CStringW positionId, CStringW contentKey) override;
   CStringW DownloadPicture(CStringW folder, CStringW pictureUrl) override;
 
+  // The daily statistics report that AsyncReportTeuDailyLiving starts; it blocks until it is done, after any
+  // report before it.
+  void Thread_ReportTeuDailyLiving(std::string source, std::string accessToken);
+
  private:
   CCriticalSection m_hardwareInfoLock;
   CCriticalSection m_logUploadLock;
   bool m_logUploadResult = false;
   CCriticalSection m_statisticsLock;
-  bool m_statisticsResult = false;
+  std::atomic<bool> m_statisticsResult = false;  // Read without the lock.
   CCriticalSection m_personaLock;
 };
 
