@@ -77,6 +77,9 @@ class CDriverManager final : public IDriverManager, public tdwutil::CEventObserv
   bool SyncGetHardwareInfo();
   // The same for the persona reports, which merge the answer into g_pPersonasHardwareInfo on this thread.
   bool SyncGetPersonasHardwareInfo();
+  // The daily statistics report that AsyncReportTeuDailyLiving starts; it blocks until it is done, after any
+  // report before it.
+  void Thread_ReportTeuDailyLiving(std::string source, std::string accessToken);
 
  private:
   // Result handlers of the asynchronous operations; the value holds the caller's callback.
@@ -96,7 +99,7 @@ class CDriverManager final : public IDriverManager, public tdwutil::CEventObserv
   CCriticalSection m_logUploadLock;
   std::atomic<bool> m_logUploadResult = false;
   CCriticalSection m_statisticsLock;
-  bool m_statisticsResult = false;
+  std::atomic<bool> m_statisticsResult = false;  // Read without the lock.
   CCriticalSection m_personaLock;
 };
 

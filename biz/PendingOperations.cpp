@@ -16,14 +16,5 @@ bool CDriverManager::ParseMemberInfo(CStringW, TMemberInfo*) { return false; }
 bool CDriverManager::ParseMemberUnLoginData(TMemberUnLoginData*) { return false; }
 bool CDriverManager::WriteMemberValues(CStringW, TMemberInfo*) { return false; }
 bool CDriverManager::GetLinkPhone(CStringW) { return false; }
-bool CDriverManager::DeviceIdLogin2(const char*, CStringW, TLoginResult*, int32_t) { return false; }
-bool CDriverManager::LoginWithWindowsAccount(const char*, TLoginResult*, int32_t) { return false; }
-bool CDriverManager::DeviceIdCheck(const char*, CStringW, int32_t*) { return false; }
-bool CDriverManager::CheckWindowsAccount(const char*, int32_t*) { return false; }
-bool CDriverManager::GenDeviceId2(const char*, TLoginResult*) { return false; }
-bool CDriverManager::GetOneCodeBySN(const char*, TLoginResult*) { return false; }
-bool CDriverManager::WelcomePageLogin(const char*, TLoginResult*) { return false; }
-bool CDriverManager::AsyncReportTeuDailyLiving(const char*, const char*) { return false; }
 int32_t CDriverManager::SaveAccountInfo(std::string) { return 1; }
 bool CDriverManager::GetHWInfoFormIPSv2(std::vector<TMemorySpec>*, CStringW) { return false; }
-bool CDriverManager::GetQuickAccInfo(const char*) { return false; }

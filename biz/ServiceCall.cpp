@@ -1,5 +1,6 @@
 #include "biz/ServiceCall.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <exception>
@@ -84,6 +85,11 @@ std::string ServiceTicket() {
 std::optional<std::string> EncryptIdentifier(std::string_view plain) { return Encrypt(plain, kIdentifierCipherSize); }
 
 std::optional<std::string> EncryptRecord(std::string_view plain) { return Encrypt(plain, kRecordCipherSize); }
+
+// The Base64 text is cut to twice the length of the bytes; one more for the terminator.
+std::optional<std::string> EncryptWholeRecord(std::string_view plain) {
+  return Encrypt(plain, 2 * std::max<size_t>(plain.size(), 1) + 1);
+}
 
 CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address, const Json::Value& body) {
   CRefPtr<CHttpWebRequest> request = MakeJsonRequest(address);

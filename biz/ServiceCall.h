@@ -44,6 +44,8 @@ inline constexpr size_t kRecordCipherSize = 1024;
 // there is no key or the cipher does not fit: the field may not go out in the clear.
 std::optional<std::string> EncryptIdentifier(std::string_view plain);
 std::optional<std::string> EncryptRecord(std::string_view plain);
+// The same for a record that is not bounded by a buffer.
+std::optional<std::string> EncryptWholeRecord(std::string_view plain);
 
 // A POST or GET of the JSON body to the address; empty when the address is nowhere.
 CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address, const Json::Value& body);
