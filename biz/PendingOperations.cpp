@@ -52,7 +52,6 @@ bool CDriverManager::GetMessageList(std::vector<TMessageInfo*>*, const char*, co
   return false;
 }
 bool CDriverManager::CalcScore(TScoreMetrics*, const char*, const char*, const char*, std::string*) { return false; }
-bool CDriverManager::GetHWInfoFormIPSv2(std::vector<TMemorySpec>*, CStringW) { return false; }
 bool CDriverManager::GetQuickAccInfo(const char*) { return false; }
 bool CDriverManager::GetASECommonUrl(CStringW, CStringW, CStringW) { return false; }
 bool CDriverManager::ParseASECommonData(std::vector<CRefPtr<TAseAdInfo>>*, CStringW, CStringW) { return false; }

@@ -31,6 +31,9 @@ enum class ERecordUse {
 // as the use says.
 TServiceAddress ResolveAddress(const char* key, TServiceAddress builtIn, ERecordUse use = ERecordUse::kWhole);
 
+// As ResolveAddress, with the configuration's record alone, also when a host is attached.
+TServiceAddress ResolveConfigAddress(const char* key, TServiceAddress builtIn, ERecordUse use = ERecordUse::kWhole);
+
 // Override-file form: the key's setting in the local override file wins when it is not empty, with the
 // built-in method; otherwise as ResolveAddress.
 TServiceAddress ResolveOverridableAddress(const char* key, TServiceAddress builtIn,
