@@ -1,6 +1,7 @@
 #include "plugin/RequestTask.h"
 
 #include "Common/system/ModulePath.h"
+#include "plugin/ReportCommands.h"
 
 namespace {
 
@@ -18,6 +19,10 @@ struct TCommand {
 
 constexpr TCommand kCommands[] = {
     {L"Get-Capability", L"CapabilityResponse", AnswerCapability},
+    {L"get-OptimizeCandidates", nullptr, AnswerOptimizeCandidates},
+    {L"Get-HardwareInfo", L"HardwareInfoResponse", AnswerHardwareInfo},
+    {L"Get-MemoryInfo", L"MemoryInfoResponse", AnswerMemoryInfo},
+    {L"Get-RealTimeState", L"RealTimeStateResponse", AnswerRealTimeState},
 };
 
 const TCommand* FindCommand(const CStringW& name) {

@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <shlobj.h>
-#include <shlwapi.h>
-
 #include "Common/suite/HostServices.h"
+#include "Common/system/Files.h"
+#include "Common/system/Folders.h"
 #include "Common/system/Logger.h"
 #include "Common/text/CredentialMask.h"
 
@@ -27,8 +26,13 @@ int64_t FileSize(HANDLE file, int64_t otherwise) {
   return GetFileSizeEx(file, &size) ? size.QuadPart : otherwise;
 }
 
-CStringW FolderOf(const CStringW& path) {
-  return path.Left(static_cast<int>(PathFindFileNameW(path) - path.GetString()));
+// The shell creates folders only for a full path.
+CStringW FullFolderOf(const CStringW& path) {
+  wchar_t full[MAX_PATH] = {};
+  wchar_t* fileName = nullptr;
+  const DWORD length = GetFullPathNameW(path, MAX_PATH, full, &fileName);
+  if (length == 0 || length >= MAX_PATH || !fileName) return {};
+  return CStringW(full, static_cast<int>(fileName - full));
 }
 
 }  // namespace
@@ -89,7 +93,11 @@ bool CHttpWebRequest::ReadResponseStream() {
     std::string chunk;
     const int count = ReadChunk(chunk);
     if (count < 0) return false;
-    if (count == 0) return !(IsSuccess(GetStatus()) && IsShortBody(received));
+    if (count == 0) {
+      if (!IsSuccess(GetStatus()) || !IsShortBody(received)) return true;
+      SetLastError(ERROR_INTERNET_CONNECTION_ABORTED);
+      return false;
+    }
     if (!IsSuccess(GetStatus())) return false;
     if (first && !CheckFirstAnswer()) return false;
     first = false;
@@ -128,8 +136,8 @@ void CHttpWebRequest::ReportProgress() {
 }
 
 bool CHttpWebRequest::DownloadToFile(const CStringW& path, bool resume) {
-  const CStringW folder = FolderOf(path);
-  if (!folder.IsEmpty() && !PathIsDirectoryW(folder)) SHCreateDirectoryExW(nullptr, folder, nullptr);
+  const CStringW folder = FullFolderOf(path);
+  if (!folder.IsEmpty()) CreateFolderTree(folder);
 
   m_file.Reset(CreateFileW(path, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_WRITE, nullptr,
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -157,6 +165,6 @@ bool CHttpWebRequest::DownloadToFile(const CStringW& path, bool resume) {
   ok = FlushFileBuffers(m_file.Get()) && ok;
   m_file.Reset();
 
-  if (!ok && !resume) DeleteFileW(path);
+  if (!ok && !resume) DeleteFileForce(path);
   return ok;
 }

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "Common/text/Json.h"
 #include "host/Report.h"
 #include "tests/support/Process.h"
 #include "tests/support/Sandbox.h"
@@ -50,6 +51,46 @@ TEST(SurveyHost, AlignsPairsForPeopleAndKeepsTheirPositionsForPrograms) {
             LR"({"type":"HardwareInfoResponse","status":1,"code":100,"data":{},"category":8,"summary":"A \"B\"",)"
             LR"("items":[[["名称","B"],["品牌",""],["硬件ID","C\\D"],["",""]]]})"
             L"\n");
+}
+
+std::vector<CJsonView> ParseLines(const std::string& output) {
+  std::vector<CJsonView> lines;
+  for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(CJsonView::ParseOrNull(output.substr(start, end - start)));
+  }
+  return lines;
+}
+
+TEST(SurveyHost, PrintsTheWholeReportWithEveryPairOfEveryRecord) {
+  const TProcessResult result = RunHost(L"--json");
+  EXPECT_EQ(result.exitCode, 0);
+  // By EHardwareItem.
+  constexpr size_t kPairCounts[] = {0, 10, 8, 11, 15, 8, 7, 6, 4, 16};
+  std::vector<int> categories, statuses;
+  size_t records = 0;
+  for (const CJsonView& line : ParseLines(result.output)) {
+    EXPECT_EQ(line["type"].Text(), "HardwareInfoResponse");
+    const int category = line["category"].Int().value_or(0);
+    categories.push_back(category);
+    statuses.push_back(line["status"].Int().value_or(0));
+    EXPECT_TRUE(line["summary"].Text());
+    for (const CJsonView& record : line["items"].Elements()) {
+      ++records;
+      const std::vector<CJsonView> pairs = record.Elements();
+      EXPECT_EQ(pairs.size(), kPairCounts[category]) << category;
+      for (const CJsonView& pair : pairs) {
+        EXPECT_TRUE(pair.At(0).Text() && pair.At(1).Text() && !pair.At(2).Text());
+      }
+    }
+  }
+  EXPECT_THAT(categories, testing::ElementsAre(4, 3, 1, 9, 2, 5, 6, 8, 7));
+  EXPECT_THAT(statuses, testing::ElementsAre(1, 1, 1, 1, 1, 1, 1, 1, 5));
+  EXPECT_GE(records, 4u);  // Wine has a disk, a processor, a board and its firmware.
+
+  const std::vector<CJsonView> state = ParseLines(RunHost(L"Get-RealTimeState --json").output);
+  ASSERT_EQ(state.size(), 1u);
+  EXPECT_EQ(state[0]["disk"].Elements().size(), 5u);
+  EXPECT_THAT(state[0]["disk"].At(0).Text().value_or(""), testing::EndsWith(" GB"));
 }
 
 }  // namespace

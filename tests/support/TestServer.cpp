@@ -109,8 +109,14 @@ CTestServer::~CTestServer() {
 void CTestServer::Start() {
   httplib::Server& server = *m_impl->server;
   auto handle = [this](const httplib::Request& request, httplib::Response& response) {
+    // The server library would cut every answer to the request's Range on its own; a test scripts its
+    // ranges, and a server that ignores them, itself. The request is the library's own local variable.
+    const_cast<httplib::Request&>(request).ranges.clear();
     Fill(Dispatch(Record(request)), response);
   };
+  // One request per connection: a connection that WinInet keeps open would hold the server's stop for
+  // the whole keep-alive time.
+  server.set_keep_alive_max_count(1);
   server.Get(".*", handle).Post(".*", handle).Put(".*", handle).Delete(".*", handle).Options(".*", handle);
   m_port = server.bind_to_any_port("127.0.0.1");
   if (m_port <= 0) throw std::runtime_error("Cannot listen on loopback");

@@ -18,10 +18,11 @@ class CPlugin {
   explicit CPlugin(HMODULE module, bool ownsModule = false) : m_module(module), m_ownsModule(ownsModule) {}
   CPlugin(const CPlugin&) = delete;
   CPlugin& operator=(const CPlugin&) = delete;
-  virtual ~CPlugin();
 
+  // The suite's other modules share this class: Initialize and Action keep the first two slots.
   virtual bool Initialize();
   virtual int32_t Action(int32_t first, int32_t second, int32_t third);
+  virtual ~CPlugin();
 
  private:
   decltype(&tdw_plugin_ininitialize) m_initialize = nullptr;

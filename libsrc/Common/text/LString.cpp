@@ -127,12 +127,9 @@ LWString LWString::DropRight(int n) const {
 LWString LWString::Replace(int pos, int count, const wchar_t* text) const {
   if (IsEmpty()) return {};
   const int length = Length();
-  pos = std::max(pos, 0);
-  count = std::max(count, 0);
-  if (count > length - std::min(pos, length)) {
-    pos = std::min(pos, length);
-    count = length - pos;
-  }
+  // A range that runs past the end, or starts there, is cut at the end.
+  pos = std::clamp(pos, 0, length);
+  count = std::clamp(count, 0, length - pos);
   const int inserted = text ? static_cast<int>(std::wcslen(text)) : 0;
   const int total = CheckedSum(length - count, inserted);
   if (total <= 0) return {};

@@ -105,6 +105,7 @@ TEST(LString, DerivesPartsAsTheCallersExpect) {
   } const replacements[] = {
       {4, 10, L"XY", L"abcdXY"},  {0, 6, L"", L""},         {-1, 2, L"_", L"_cdef"},
       {2, 0, L"12", L"ab12cdef"}, {9, 1, L"!", L"abcdef!"}, {1, 2147483647, nullptr, L"a"},
+      {40, 0, L"!", L"abcdef!"},
   };
   for (const auto& replacement : replacements) {
     EXPECT_EQ(Text(abcdef.Replace(replacement.pos, replacement.count, replacement.text)), replacement.expected)

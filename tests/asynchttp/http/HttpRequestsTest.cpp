@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <atomic>
 #include <thread>
 
@@ -88,21 +90,108 @@ TEST(HttpRequests, PostsAFileAsAMultipartPartAndNothingWithoutOne) {
                                    std::string("PK\0\x01", 4) + "\r\n"));
 }
 
+// The most memory that the process has committed at any time so far.
+SIZE_T PeakCommit() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return counters.PeakPagefileUsage;
+}
+
+TEST(HttpRequests, DownloadsInPiecesWithProgressAndWithoutGrowingInMemory) {
+  constexpr uint64_t kSize = 32 << 20;
+  CTestServer server;
+  server.Answer("/small", {.generatedLength = 1 << 20});
+  server.Answer("/big", {.generatedLength = kSize});
+  // The first exchange sets up WinInet and the server's threads.
+  ASSERT_TRUE(HttpDownloadFile(false, server.Url("/small"), L"down\\small.bin", nullptr));
+
+  const SIZE_T before = PeakCommit();
+  std::vector<std::pair<int64_t, int64_t>> progress;
+  progress.reserve(kSize / 4096);
+  ASSERT_TRUE(HttpDownloadFile(false, server.Url("/big"), L"down\\big.bin",
+                               [&](int64_t done, int64_t total) { progress.emplace_back(done, total); }));
+  EXPECT_LT(PeakCommit() - before, kSize / 8);
+
+  EXPECT_EQ(server.Requests().at(1).Header("Range"), "bytes=0-");
+  EXPECT_TRUE(GetFile(L"down\\big.bin") == GeneratedBytes(0, kSize));
+  ASSERT_GT(progress.size(), 1u);
+  for (size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i].first, progress[i - 1].first);
+  EXPECT_EQ(progress.back().second, static_cast<int64_t>(kSize));
+  EXPECT_LT(progress.back().first, static_cast<int64_t>(kSize));  // The final piece is not reported.
+}
+
+TEST(HttpRequests, ResumesAfterThePartialFileOrStartsAfresh) {
+  constexpr uint64_t kSize = 1 << 20;
+  constexpr uint64_t kHeld = 1000;
+  const std::string range =
+      "bytes " + std::to_string(kHeld) + "-" + std::to_string(kSize - 1) + "/" + std::to_string(kSize);
+  CTestServer server;
+  server.Answer("/ranged", {.status = 206,
+                            .headers = {{"Content-Range", range}},
+                            .generatedLength = kSize - kHeld,
+                            .generatedOffset = kHeld});
+  // A server that ignores the range sends the whole file, which must not land after the partial one.
+  server.Answer("/whole", {.generatedLength = kSize});
+
+  for (const char* path : {"/ranged", "/whole"}) {
+    PutFile(L"part.bin", GeneratedBytes(0, kHeld));
+    std::vector<int64_t> totals;
+    const auto progress = [&](int64_t, int64_t total) { totals.push_back(total); };
+    EXPECT_TRUE(HttpDownloadFile(true, server.Url(path), L"part.bin", progress)) << path;
+    EXPECT_TRUE(GetFile(L"part.bin") == GeneratedBytes(0, kSize)) << path;
+    EXPECT_THAT(totals, testing::AllOf(testing::Not(IsEmpty()), testing::Each(static_cast<int64_t>(kSize)))) << path;
+  }
+  for (const TRecordedRequest& request : server.Requests()) EXPECT_EQ(request.Header("Range"), "bytes=1000-");
+}
+
+TEST(HttpRequests, KeepsThePartialFileOfAFailedResumeAndNoFileOfAFailedDownload) {
+  CTestServer server;
+  server.Answer("/elsewhere",
+                {.status = 206, .headers = {{"Content-Range", "bytes 0-2999/3000"}}, .generatedLength = 3000});
+  server.Answer("/missing", {.status = 404, .body = "gone"});
+  for (const char* path : {"/elsewhere", "/missing"}) {
+    PutFile(L"part.bin", "older");
+    EXPECT_FALSE(HttpDownloadFile(true, server.Url(path), L"part.bin", nullptr)) << path;
+    EXPECT_EQ(GetFile(L"part.bin"), "older") << path;
+  }
+  EXPECT_FALSE(HttpDownloadFile(false, server.Url("/missing"), L"fresh.bin", nullptr));
+  EXPECT_FALSE(Exists(L"fresh.bin"));
+}
+
+TEST(HttpRequests, LeavesAFileThatItCannotOpenAsItWas) {
+  CTestServer server;
+  server.Answer("/file", {.body = "new"});
+  PutFile(L"held.bin", "someone else's");
+  {
+    const CFileHandle held(CreateFileW(L"held.bin", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(HttpDownloadFile(false, server.Url("/file"), L"held.bin", nullptr));
+  }
+  EXPECT_THAT(server.Requests(), IsEmpty());
+  EXPECT_THAT(ReadLog(), ElementsAre(testing::StartsWith("[ERR] 文件创建失败:held.bin result:-2147024864 error:32")));
+  EXPECT_EQ(GetFile(L"held.bin"), "someone else's");
+}
+
 TEST(HttpRequests, AnswersACleanFalseToABrokenServer) {
   const std::vector<TRawAnswer> answers = {
       {.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nshort", .end = ERawEnd::kClose},
       {.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nshort", .end = ERawEnd::kReset},
       {.bytes = "", .end = ERawEnd::kClose},
+      {.bytes = "", .end = ERawEnd::kReset, .beforeRequest = true},
+      {.bytes = "\x01\x02\x03\xff\xfe", .end = ERawEnd::kClose},
   };
   for (size_t i = 0; i < answers.size(); ++i) {
     CRawServer server({answers[i]});
     std::string answer;
     EXPECT_FALSE(HttpGet(answer, server.Url("/"))) << i;
+    EXPECT_FALSE(HttpDownloadFile(false, server.Url("/"), L"broken.bin", nullptr)) << i;
+    EXPECT_FALSE(Exists(L"broken.bin")) << i;
   }
   const auto log = ReadLog();
+  // Nothing, or garbage, where the status line belongs is an answer without a status.
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
                           [](const std::string& line) { return line.starts_with("[ERR] http request fail"); }),
-            3);
+            2 * answers.size());
 }
 
 TEST(HttpRequests, StopsWhenCancelledFromAnotherThread) {
