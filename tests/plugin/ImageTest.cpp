@@ -33,6 +33,7 @@ TEST(Image, ExportsItsInterfaceAndNothingElse) {
 
   const std::set<std::string> expected = {
       "GetPluginInstance",
+      "AttachHostServices",  // How a host reaches the web-service client.
       "IPlugin::IPlugin()",
       "IPlugin::IPlugin(IPlugin const&)",
       "IPlugin::IPlugin(IPlugin&&)",
