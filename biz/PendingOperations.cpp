@@ -17,4 +17,3 @@ bool CDriverManager::ParseMemberUnLoginData(TMemberUnLoginData*) { return false;
 bool CDriverManager::WriteMemberValues(CStringW, TMemberInfo*) { return false; }
 bool CDriverManager::GetLinkPhone(CStringW) { return false; }
 int32_t CDriverManager::SaveAccountInfo(std::string) { return 1; }
-bool CDriverManager::GetHWInfoFormIPSv2(std::vector<TMemorySpec>*, CStringW) { return false; }
