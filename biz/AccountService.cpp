@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "Common/identity/AdapterAddresses.h"
 #include "Common/identity/CtsToken.h"
 #include "Common/identity/IdentityValues.h"
 #include "Common/suite/ClientEnvironment.h"
@@ -10,11 +9,9 @@
 #include "biz/ServiceCall.h"
 
 Json::Value DeviceFields() {
-  CStringW mac;
-  GetMacAddress(mac);
   Json::Value fields;
   fields["deviceId"] = WideToUtf8(GetDeviceId());
-  fields["mac"] = WideToUtf8(mac);
+  fields["mac"] = WideToUtf8(FirstAdapterMac());
   fields["mt"] = WideToUtf8(GetMachineType());
   fields["channel"] = WideToUtf8(GetChannel());
   fields["version"] = WideToUtf8(GetClientVersion());

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int32_t kSecondStep = 2;
-constexpr int kPcTypeSize = 260;
 constexpr char kNobody[] = "-";  // What the services receive for the user when nobody is logged in.
 
 // The caller's narrow texts are in the thread's ANSI code page; the body is UTF-8.
@@ -37,10 +36,7 @@ std::optional<Json::Value> IdentityBlock(IHostServices& host) {
   data["sn"] = GetHashedSN();
   data["ensn"] = WideToUtf8(GetEncryptedSN());
   const auto enusername = EncryptIdentifier(loggedIn ? WideToUtf8(host.GetOid()) : kNobody);
-  wchar_t pcType[kPcTypeSize] = {};
-  host.GetPcType(pcType, kPcTypeSize);
-  pcType[kPcTypeSize - 1] = L'\0';
-  data["mt"] = WideToUtf8(pcType);
+  data["mt"] = WideToUtf8(HostPcType());
   if (!enuid || !enusername) return std::nullopt;
   data["enuid"] = *enuid;
   data["enusername"] = *enusername;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Common/identity/AdapterAddresses.h"
 #include "Common/identity/CtsToken.h"
 #include "Common/identity/IdentityValues.h"
 #include "Common/suite/ClientEnvironment.h"
@@ -24,10 +23,9 @@ std::string ReadLoginValue(const wchar_t* name) {
 }
 
 Json::Value DailyRecord() {
-  CStringW osName, mac;
+  CStringW osName;
   int bits = 0;
   GetOSNameAndBits(osName, bits);
-  GetMacAddress(mac);
 
   Json::Value record;
   record["uid"] = ReadLoginValue(L"loginuid");
@@ -39,7 +37,7 @@ Json::Value DailyRecord() {
   record["client_version"] = WideToUtf8(GetClientVersion());
   record["channel"] = WideToUtf8(GetChannel());
   record["versionCode"] = WideToUtf8(ReadData32CfgValue(L"versionCode"));
-  record["mac"] = WideToUtf8(mac);
+  record["mac"] = WideToUtf8(FirstAdapterMac());
   record["ludpmac"] = WideToUtf8(GetLudpMac());
   return record;
 }

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "Common/identity/AdapterAddresses.h"
 #include "Common/identity/IdentityValues.h"
 #include "Common/suite/ClientEnvironment.h"
 #include "Common/suite/ConfigValue.h"
@@ -24,8 +23,6 @@ namespace {
 constexpr wchar_t kLanIdKey[] = L"Software\\Ostrel\\Tidewatch";
 constexpr wchar_t kLanIdValue[] = L"WlanLanId";
 constexpr bool kDefaultView = false;
-
-constexpr int kPcTypeLength = 260;
 
 // The override file first, then the built-in address, which a record's method and non-empty URL change.
 TServiceAddress HeartBeatAddress() {
@@ -59,17 +56,12 @@ std::optional<CStringW> ReadGrantedLanId(const std::string& answer) {
 }
 
 std::string DeviceRecord(IHostServices& host) {
-  wchar_t pcType[kPcTypeLength] = {};
-  host.GetPcType(pcType, kPcTypeLength);
-  CStringW mac;
-  GetMacAddress(mac);
-
   Json::Value record;
   record["uid"] = OrEmpty(host.GetOstrelId());
   record["user_name"] = WideToUtf8(host.GetOid());
   record["sn"] = WideToUtf8(GetSerialNumber());
-  record["mac"] = WideToUtf8(mac);
-  record["mt"] = WideToUtf8(pcType);
+  record["mac"] = WideToUtf8(FirstAdapterMac());
+  record["mt"] = WideToUtf8(HostPcType());
   record["channel"] = WideToUtf8(GetChannel());
   record["client_version"] = WideToUtf8(GetClientVersion());
   record["bigdata_version"] = WideToUtf8(ReadData32CfgValue(L"versionCode"));
