@@ -1,13 +1,11 @@
 #include <windows.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <json/reader.h>
-#include <openssl/md5.h>
 
 #include "Common/system/Folders.h"
 #include "Common/text/Convert.h"
@@ -32,19 +30,6 @@ Json::Value ParseBody(const std::string& body) {
   Json::Value root;
   EXPECT_TRUE(Json::Reader().parse(body, root, false)) << body;
   return root;
-}
-
-// Upper-case hexadecimal MD5 of the text, which names an icon's file.
-std::string Md5Upper(const std::string& text) {
-  unsigned char digest[MD5_DIGEST_LENGTH];
-  MD5(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-  std::string hex;
-  for (const unsigned char byte : digest) {
-    char digits[3];
-    std::snprintf(digits, sizeof(digits), "%02X", byte);
-    hex += digits;
-  }
-  return hex;
 }
 
 std::vector<std::unique_ptr<TMessageInfo>> Owned(const std::vector<TMessageInfo*>& messages) {
@@ -197,7 +182,7 @@ TEST_F(MessagesTest, ListsTheMessagesWhoseIconsCanBeHad) {
   EXPECT_EQ(plain.messageType, 100);
 
   const TMessageInfo& bell = *messages[1];
-  const CStringW iconPath = GetDataFolder() + L"icon\\" + Utf8ToWide(Md5Upper(bellUrl)) + L".png";
+  const CStringW iconPath = GetDataFolder() + L"icon\\" + Utf8ToWide(Md5HexOf(bellUrl)) + L".png";
   EXPECT_EQ(bell.iconPath, iconPath);
   EXPECT_EQ(GetFile(iconPath), "PNG bytes");
   EXPECT_EQ(
