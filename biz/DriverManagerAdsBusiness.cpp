@@ -36,9 +36,12 @@ CStringW TextMember(const CJsonView& object, const char* member) {
 
 }  // namespace
 
-bool CDriverManager::SyncPrivilegeAD() {
+bool CDriverManager::SyncPrivilegeAD() try {
   const auto answer = SendForAnswer(BuildPrivilegeADRequest());
   return answer && ParsePrivilegeADResult(*answer) == 0;
+} catch (...) {
+  LogEscapedException(__func__);
+  return false;
 }
 
 CRefPtr<CHttpWebRequest> BuildPrivilegeADRequest() {
@@ -70,9 +73,12 @@ int32_t ParsePrivilegeADResult(std::string answer) {
   return 0;
 }
 
-bool CDriverManager::SyncPrivilegeAdvice(std::vector<TAdviceItem>* items) {
+bool CDriverManager::SyncPrivilegeAdvice(std::vector<TAdviceItem>* items) try {
   const auto answer = SendForAnswer(BuildPrivilegeAdviceRequest());
   return answer && ParsePrivilegeAdviceResult(*answer, items) == 0;
+} catch (...) {
+  LogEscapedException(__func__);
+  return false;
 }
 
 CRefPtr<CHttpWebRequest> BuildPrivilegeAdviceRequest() {
