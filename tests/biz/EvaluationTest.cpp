@@ -154,6 +154,24 @@ TEST_F(EvaluationTest, SendsDashesForNobodyAndTheFirstStepForAnyOtherStep) {
   EXPECT_THAT(auxiliary.getMemberNames(), testing::ElementsAre("access_token", "cts_token", "data", "key_id"));
 }
 
+TEST_F(EvaluationTest, SendsTheCallersCodePageTextsAsUtf8) {
+  // The caller's narrow texts are in its thread's code page, here that of simplified Chinese.
+  const LCID previous = GetThreadLocale();
+  ASSERT_TRUE(SetThreadLocale(MAKELCID(MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED), SORT_DEFAULT)));
+  Answer("EvaluationsV2", "{}");
+  Answer("AuxiliaryV2", "{}");
+  // U+4E2D U+6587 in code page 936.
+  TEvaluationInfo info{.version = "\xD6\xD0", .come_from = "\xCE\xC4"};
+  TfrequencyResult result;
+  const bool evaluated = manager.SyncEvaluationsV2(&info, &result);
+  const bool started = manager.SyncAuxiliaryV2(&info, &result);
+  SetThreadLocale(previous);
+  ASSERT_TRUE(evaluated && started);
+
+  EXPECT_EQ(SentBody(0)["data"]["score"]["summary"]["version"].asString(), "\xE4\xB8\xAD");
+  EXPECT_EQ(SentBody(1)["data"]["come_from"].asString(), "\xE6\x96\x87");
+}
+
 TEST_F(EvaluationTest, AsksTheFrequencyAndTheSecurityCountWithTheHostsTokens) {
   Answer("FrequencyV2", R"({"data":{"frequency":"45"}})");
   TfrequencyResult result;
