@@ -98,7 +98,6 @@ TEST(HttpWebRequest, DeliversTheOutcomeOnAWorkerAndLivesUntilItsOwnSendReturns) 
   CTestServer server;
   server.Answer("/page", {.body = "hello"});
   server.Answer("/missing", {.status = 404, .body = "gone"});
-  CRawServer refusing({{.end = ERawEnd::kReset, .beforeRequest = true}});
 
   struct TCase {
     CStringW url;
@@ -106,9 +105,9 @@ TEST(HttpWebRequest, DeliversTheOutcomeOnAWorkerAndLivesUntilItsOwnSendReturns) 
     int status;
     const char* body;
   };
-  for (const TCase& expected : {TCase{server.Url("/page"), kHttpSucceeded, 200, "hello"},
-                                TCase{server.Url("/missing"), kHttpErrorStatus, 404, "gone"},
-                                TCase{refusing.Url("/"), kHttpNotSent, 400, ""}}) {
+  for (const TCase& expected :
+       {TCase{server.Url("/page"), kHttpSucceeded, 200, "hello"},
+        TCase{server.Url("/missing"), kHttpErrorStatus, 404, "gone"}, TCase{RefusedUrl(), kHttpNotSent, 400, ""}}) {
     TRequestEnd end;
     TDeliveries deliveries;
     {
