@@ -5,6 +5,8 @@
 #include <atomic>
 
 #include "Common/system/CriticalSection.h"
+#include "asynchttp/async/Any.h"
+#include "asynchttp/async/AsyncResult.h"
 #include "asynchttp/async/EventObserver.h"
 #include "biz/IDriverManager.h"
 
@@ -75,8 +77,14 @@ class CDriverManager final : public IDriverManager, public tdwutil::CEventObserv
   bool SyncGetHardwareInfo();
   // The same for the persona reports, which merge the answer into g_pPersonasHardwareInfo on this thread.
   bool SyncGetPersonasHardwareInfo();
+  // The daily statistics report that AsyncReportTeuDailyLiving starts; it blocks until it is done, after any
+  // report before it.
+  void Thread_ReportTeuDailyLiving(std::string source, std::string accessToken);
 
  private:
+  // Result handlers of the asynchronous operations; the value holds the caller's callback.
+  void OnEvaluationResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback);
+  void OnSecurityNumResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback);
   void ReportHardwareinfoInThread();
   void Thread_ReportPersonasManagerOffline();
   void Thread_ReportPersonasRealTime(CStringW visitPosition);
@@ -91,7 +99,7 @@ class CDriverManager final : public IDriverManager, public tdwutil::CEventObserv
   CCriticalSection m_logUploadLock;
   std::atomic<bool> m_logUploadResult = false;
   CCriticalSection m_statisticsLock;
-  bool m_statisticsResult = false;
+  std::atomic<bool> m_statisticsResult = false;  // Read without the lock.
   CCriticalSection m_personaLock;
 };
 
