@@ -7,9 +7,9 @@
 #include "Common/text/CredentialMask.h"
 #include "Common/text/StringUtils.h"
 
-namespace tdwutil {
-
 std::atomic<int> g_dwDefaultAccessType = INTERNET_OPEN_TYPE_PRECONFIG;
+
+namespace tdwutil {
 
 namespace {
 
