@@ -2,6 +2,8 @@
 
 #include "Platform/ScopeExit.h"
 
+namespace tdwutil {
+
 namespace {
 
 constexpr char kThreadName[] = "LibThread";
@@ -33,7 +35,7 @@ void SetThreadName(const char* name) {
 
 }  // namespace
 
-CLibThread::CLibThread(std::unique_ptr<tdwutil::IAsyncFuncCall> call) : m_call(std::move(call)) {}
+CLibThread::CLibThread(std::unique_ptr<IAsyncFuncCall> call) : m_call(std::move(call)) {}
 
 // The call goes only once the thread is done with it.
 CLibThread::~CLibThread() {
@@ -49,10 +51,12 @@ void CLibThread::Run() noexcept {
   }
 }
 
-bool StartAsyncCall(std::unique_ptr<tdwutil::IAsyncFuncCall> call) {
+bool StartAsyncCall(std::unique_ptr<IAsyncFuncCall> call) {
   auto thread = std::make_unique<CLibThread>(std::move(call));
   thread->SetAutoDelete(true);
   if (!thread->Start(THREAD_PRIORITY_NORMAL)) return false;
   static_cast<void>(thread.release());  // It is the thread's own now.
   return true;
 }
+
+}  // namespace tdwutil

@@ -62,6 +62,23 @@ class CThreadImpl : public TStopPolicy {
   CModuleHandle m_module;  // Taken by the thread as it starts.
 };
 
+// The worker that runs one deferred call and, when it deletes itself, the call with it.
+class CLibThread final : public CThreadImpl<CLibThread> {
+ public:
+  explicit CLibThread(std::unique_ptr<IAsyncFuncCall> call);
+  ~CLibThread() override;
+
+  // The thread's body. Whatever the call throws ends here.
+  void Run() noexcept;
+
+ private:
+  std::unique_ptr<IAsyncFuncCall> m_call;
+};
+
+// Runs the call on a new thread that deletes itself and the call when the call returns. When no thread
+// can be started, the call is freed unrun and the answer is false.
+bool StartAsyncCall(std::unique_ptr<IAsyncFuncCall> call);
+
 template <typename TDerived, typename TStopPolicy>
 bool CThreadImpl<TDerived, TStopPolicy>::Start(int priority) {
   this->SetStopping(false);
@@ -113,20 +130,3 @@ void CThreadImpl<TDerived, TStopPolicy>::Abandon() {
 }
 
 }  // namespace tdwutil
-
-// The worker that runs one deferred call and, when it deletes itself, the call with it.
-class CLibThread final : public tdwutil::CThreadImpl<CLibThread> {
- public:
-  explicit CLibThread(std::unique_ptr<tdwutil::IAsyncFuncCall> call);
-  ~CLibThread() override;
-
-  // The thread's body. Whatever the call throws ends here.
-  void Run() noexcept;
-
- private:
-  std::unique_ptr<tdwutil::IAsyncFuncCall> m_call;
-};
-
-// Runs the call on a new thread that deletes itself and the call when the call returns. When no thread
-// can be started, the call is freed unrun and the answer is false.
-bool StartAsyncCall(std::unique_ptr<tdwutil::IAsyncFuncCall> call);

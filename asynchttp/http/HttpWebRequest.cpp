@@ -76,7 +76,7 @@ bool CHttpWebRequest::SendAsync(tdwutil::IAsyncCallback* callback) {
 
   m_callback = callback;
   // The worker's call owns a reference, so the request outlives a caller that lets go at once.
-  if (StartAsyncCall(tdwutil::MakeAsyncMemFun(this, &CHttpWebRequest::RunAsync, m_self.Lock()))) {
+  if (tdwutil::StartAsyncCall(tdwutil::MakeAsyncMemFun(this, &CHttpWebRequest::RunAsync, m_self.Lock()))) {
     return true;
   }
   // The receiver still learns the outcome.

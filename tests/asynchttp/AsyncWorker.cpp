@@ -25,5 +25,5 @@ TWaitingCall g_call;
 // Answers whether the worker started. It duplicates its own thread's handle into *thread.
 extern "C" __declspec(dllexport) bool StartWaitingCall(HANDLE started, HANDLE release, HANDLE* thread) {
   g_call = {started, release, thread};
-  return StartAsyncCall(tdwutil::MakeAsyncMemFun(&g_call, &TWaitingCall::Run));
+  return tdwutil::StartAsyncCall(tdwutil::MakeAsyncMemFun(&g_call, &TWaitingCall::Run));
 }

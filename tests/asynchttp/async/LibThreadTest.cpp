@@ -13,7 +13,7 @@ using testing::Ne;
 
 TEST(LibThread, RunsTheCallOnAThreadOfItsOwnAndFreesIt) {
   CCallProbe probe;
-  ASSERT_TRUE(StartAsyncCall(tdwutil::MakeAsyncMemFun(&probe, &CCallProbe::Record, probe.MakeArgument())));
+  ASSERT_TRUE(tdwutil::StartAsyncCall(tdwutil::MakeAsyncMemFun(&probe, &CCallProbe::Record, probe.MakeArgument())));
   ASSERT_TRUE(probe.ran.Wait());
   ASSERT_TRUE(probe.freed.Wait());
   EXPECT_THAT(probe.threads, ElementsAre(Ne(GetCurrentThreadId())));
@@ -21,10 +21,10 @@ TEST(LibThread, RunsTheCallOnAThreadOfItsOwnAndFreesIt) {
 
 TEST(LibThread, ACallThatThrowsEndsItsThreadNormally) {
   CCallProbe probe;
-  ASSERT_TRUE(StartAsyncCall(tdwutil::MakeAsyncMemFun(&probe, &CCallProbe::Throw, probe.MakeArgument())));
+  ASSERT_TRUE(tdwutil::StartAsyncCall(tdwutil::MakeAsyncMemFun(&probe, &CCallProbe::Throw, probe.MakeArgument())));
   ASSERT_TRUE(probe.freed.Wait());
   // The process goes on, and the next worker too.
-  ASSERT_TRUE(StartAsyncCall(tdwutil::MakeAsyncMemFun(&probe, &CCallProbe::Record, probe.MakeArgument())));
+  ASSERT_TRUE(tdwutil::StartAsyncCall(tdwutil::MakeAsyncMemFun(&probe, &CCallProbe::Record, probe.MakeArgument())));
   EXPECT_TRUE(probe.ran.Wait());
 }
 
