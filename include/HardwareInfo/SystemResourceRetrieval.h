@@ -32,6 +32,8 @@ class CSystemResourceRetrieval {
   CResourceIterator* RetrieveSoundDevice();
   CResourceIterator* RetrieveDiskDrive();
   CResourceIterator* RetrieveNetworkInterface();
+  // The batteries from their driver; an empty cursor without one, null when they cannot be listed.
+  CResourceIterator* RetrieveBattery();
 
  private:
   // Fills the map of one object; false leaves the device out.
