@@ -22,6 +22,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
 
@@ -226,11 +227,12 @@ TEST(HttpRequests, AnswersACleanFalseToABrokenServer) {
     EXPECT_FALSE(HttpGet(answer, url)) << WideToUtf8(url);
   }
 
+  // Nothing, or garbage, where the status line belongs is no answer, never an HTTP error.
   const auto log = ReadLog();
-  // Nothing, or garbage, where the status line belongs is an answer without a status.
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                          [](const std::string& line) { return line.starts_with("[ERR] http request fail"); }),
+                          [](const std::string& line) { return line.starts_with("[ERR] http request failled，"); }),
             2 * answers.size() + 2);
+  EXPECT_THAT(log, Not(Contains(HasSubstr("http request failed，"))));
 }
 
 TEST(HttpRequests, StopsWhenCancelledFromAnotherThread) {
