@@ -236,12 +236,15 @@ TEST(HttpRequests, AnswersACleanFalseToABrokenServer) {
 }
 
 TEST(HttpRequests, StopsWhenCancelledFromAnotherThread) {
-  CRawServer server({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npart", .end = ERawEnd::kStall}});
+  // A whole answer, held back until the cancel is done, which the request must not take. Wine's WinInet,
+  // unlike Windows', lets a read that is under way wait for its bytes, however its handle is closed.
+  CRawServer server({{.bytes = kOk, .heldUntilEndStalls = true}});
   const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(server.Url("/slow"), tdwutil::kHttpGet);
   std::atomic<bool> sent = true;
   std::thread sender([&] { sent = request->Send(); });
   ASSERT_TRUE(server.RequestArrived().Wait());
   EXPECT_TRUE(request->Cancel());
+  server.EndStalls();
   sender.join();
   EXPECT_FALSE(sent);
   EXPECT_TRUE(request->Cancel());
