@@ -2,6 +2,7 @@
 #include "tests/support/TestServer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -88,6 +89,7 @@ std::string GeneratedBytes(uint64_t offset, size_t count) {
 struct CTestServer::TImpl {
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
+  std::atomic<bool> listened{false};  // The thread has left the server's loop.
 };
 
 CTestServer::CTestServer() : m_impl(new TImpl{std::make_unique<httplib::Server>(), {}}) { Start(); }
@@ -102,6 +104,9 @@ CTestServer::CTestServer(const CStringW& certificate) : m_secure(true) {
 }
 
 CTestServer::~CTestServer() {
+  // The library's stop does nothing until its loop has begun, and that loop would then run for ever: a
+  // test that asks nothing may end before the thread has got so far.
+  while (!m_impl->server->is_running() && !m_impl->listened) std::this_thread::yield();
   m_impl->server->stop();
   m_impl->thread.join();
 }
@@ -121,7 +126,10 @@ void CTestServer::Start() {
   m_port = server.bind_to_any_port("127.0.0.1");
   if (m_port <= 0) throw std::runtime_error("Cannot listen on loopback");
   // The socket listens already, so a client may connect before the thread accepts.
-  m_impl->thread = std::thread([&server] { server.listen_after_bind(); });
+  m_impl->thread = std::thread([&server, &listened = m_impl->listened] {
+    server.listen_after_bind();
+    listened = true;
+  });
 }
 
 TTestAnswer CTestServer::Dispatch(const TRecordedRequest& request) {
