@@ -18,12 +18,6 @@ bool CDriverManager::GetMemberData(TMemberInfo*, CStringW) { return false; }
 bool CDriverManager::GetMemberUnLoginData() { return false; }
 bool CDriverManager::SyncMemberSynchActivity(CStringW, CStringW) { return false; }
 bool CDriverManager::GetBusinessInfo(std::vector<CRefPtr<TBusinessInfo>>*) { return false; }
-bool CDriverManager::ReadAccountInfo(CStringW, TAccountInfo*) { return false; }
-bool CDriverManager::ReadMemberValues(CStringW, TMemberInfo*) { return false; }
-bool CDriverManager::ParseMemberInfo(CStringW, TMemberInfo*) { return false; }
-bool CDriverManager::ParseMemberUnLoginData(TMemberUnLoginData*) { return false; }
-bool CDriverManager::WriteMemberValues(CStringW, TMemberInfo*) { return false; }
-bool CDriverManager::GetLinkPhone(CStringW) { return false; }
 void CDriverManager::AsyncReportHardwareInfo() {}
 void CDriverManager::AsyncReportPersonasManagerOffline() {}
 void CDriverManager::AsyncReportPersonasRealTime(CStringW) {}
@@ -38,7 +32,6 @@ bool CDriverManager::UploadFeedbackLog(const char*) { return false; }
 bool CDriverManager::UploadDumpLog(const char*, CStringW, CStringW, CStringW) { return false; }
 bool CDriverManager::UploadUpdateLog(const char*) { return false; }
 bool CDriverManager::AsyncReportTeuDailyLiving(const char*, const char*) { return false; }
-int32_t CDriverManager::SaveAccountInfo(std::string) { return 1; }
 bool CDriverManager::PushMsg(const char*, const char*, const char*, const char*, std::string*) { return false; }
 bool CDriverManager::ReportLevel(int32_t, const char*, const char*, const char*, const char*, std::string*) {
   return false;
