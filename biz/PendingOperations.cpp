@@ -14,9 +14,6 @@ bool CDriverManager::SyncFrequencyV2(TfrequencyResult*) { return false; }
 bool CDriverManager::SyncPrivilegeAD() { return false; }
 bool CDriverManager::SyncPrivilegeInfo() { return false; }
 bool CDriverManager::SyncAliasGet(TAliasInfo*) { return false; }
-bool CDriverManager::GetMemberData(TMemberInfo*, CStringW) { return false; }
-bool CDriverManager::GetMemberUnLoginData() { return false; }
-bool CDriverManager::SyncMemberSynchActivity(CStringW, CStringW) { return false; }
 bool CDriverManager::GetBusinessInfo(std::vector<CRefPtr<TBusinessInfo>>*) { return false; }
 void CDriverManager::AsyncReportHardwareInfo() {}
 void CDriverManager::AsyncReportPersonasManagerOffline() {}

@@ -32,9 +32,11 @@ const TApiInfo* FindServiceRecord(const char* key) {
 TServiceAddress ResolveAddress(const char* key, TServiceAddress builtIn, ERecordUse use) {
   const TApiInfo* const record = FindServiceRecord(key);
   if (!record) return builtIn;
-  if (use == ERecordUse::kWhole) return FromRecord(*record);
+  if (use == ERecordUse::kWhole || (use == ERecordUse::kWholeUnlessUrlEmpty && !record->url.empty())) {
+    return FromRecord(*record);
+  }
   if (use == ERecordUse::kMethodAndNonEmptyUrl) builtIn.method = record->method;
-  if (!record->url.empty()) builtIn.url = AnsiToWide(record->url);
+  if (use != ERecordUse::kWholeUnlessUrlEmpty && !record->url.empty()) builtIn.url = AnsiToWide(record->url);
   return builtIn;
 }
 
