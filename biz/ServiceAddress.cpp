@@ -12,9 +12,11 @@ TServiceAddress FromRecord(const TApiInfo& record) { return {AnsiToWide(record.u
 
 TServiceAddress ApplyRecord(const TApiInfo* record, TServiceAddress builtIn, ERecordUse use) {
   if (!record) return builtIn;
-  if (use == ERecordUse::kWhole) return FromRecord(*record);
+  if (use == ERecordUse::kWhole || (use == ERecordUse::kWholeUnlessUrlEmpty && !record->url.empty())) {
+    return FromRecord(*record);
+  }
   if (use == ERecordUse::kMethodAndNonEmptyUrl) builtIn.method = record->method;
-  if (!record->url.empty()) builtIn.url = AnsiToWide(record->url);
+  if (use != ERecordUse::kWholeUnlessUrlEmpty && !record->url.empty()) builtIn.url = AnsiToWide(record->url);
   return builtIn;
 }
 

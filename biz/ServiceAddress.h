@@ -26,6 +26,7 @@ enum class ERecordUse {
   kWhole,                 // Its URL and method replace the built-in ones.
   kNonEmptyUrlOnly,       // Its URL does, unless it is empty; the method stays.
   kMethodAndNonEmptyUrl,  // Its method does, and its URL unless that is empty.
+  kWholeUnlessUrlEmpty,   // Its URL and method do, unless its URL is empty.
 };
 
 // Built-in form: the host's record when a host is attached, else the configuration's, changes the address
