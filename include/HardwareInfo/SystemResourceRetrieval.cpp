@@ -8,6 +8,7 @@ constexpr const wchar_t* kWmiServices[] = {L"RpcSs", L"Winmgmt", L"wmiApSrv"};
 constexpr TWmiConnectOptions kSessionOptions = {
     .authenticationLevel = RPC_C_AUTHN_LEVEL_PKT,
     .setProxyBlanket = true,
+    .proxyBlanketRequired = false,
     .connectFlags = WBEM_FLAG_CONNECT_USE_MAX_WAIT,
     .locator = &kWbemAdministrativeLocator,
 };

@@ -156,6 +156,8 @@ TEST(DiskDriveReader, ARefusedRequestOrAMissingEntryLeavesItsDefaults) {
       {R"([{"call": "IWbemClassObject::Get", "subject": "InstanceName"}])", L"6626", L"0"},
       {R"([{"call": "IWbemClassObject::Get", "subject": "VendorSpecific"}])", L"6626", L"0"},
       {R"([{"call": "IWbemLocator::ConnectServer", "subject": "wmi"}])", L"6626", L"0"},
+      // The session goes on without its blanket; the storage driver's query does not.
+      {R"([{"call": "CoSetProxyBlanket"}])", L"6626", L"0"},
   };
   for (const auto& check : cases) {
     const auto disks = ReadDisks(TwoDisks(R"([{"disk": 1}])", check.failures));
