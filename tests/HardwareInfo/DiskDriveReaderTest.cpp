@@ -145,13 +145,15 @@ TEST(DiskDriveReader, ASystemVolumeOnTwoDisksListsNoDisk) {
   EXPECT_THAT(ReadDisks(TwoDisks(R"([{"disk": 0}, {"disk": 1}])")), testing::IsEmpty());
 }
 
-// A drive that refuses SMART keeps its IDENTIFY values; without its storage entry, or without WMI's
-// namespace, its temperature is unknown.
+// A drive that refuses ATA pass-through still identifies through the SMART interface; one that refuses
+// SMART keeps its IDENTIFY values. Without its storage entry, or without WMI's namespace, its temperature
+// is unknown.
 TEST(DiskDriveReader, ARefusedRequestOrAMissingEntryLeavesItsDefaults) {
   const struct {
     const char* failures;
     const wchar_t *powerOnHours, *temperature;
   } cases[] = {
+      {R"([{"call": "DeviceIoControl", "subject": "0x4D02C"}])", L"6626", L"30"},
       {R"([{"call": "DeviceIoControl", "subject": "0x7C088"}])", L"-1", L"30"},
       {R"([{"call": "IWbemClassObject::Get", "subject": "InstanceName"}])", L"6626", L"0"},
       {R"([{"call": "IWbemClassObject::Get", "subject": "VendorSpecific"}])", L"6626", L"0"},
@@ -162,7 +164,7 @@ TEST(DiskDriveReader, ARefusedRequestOrAMissingEntryLeavesItsDefaults) {
   for (const auto& check : cases) {
     const auto disks = ReadDisks(TwoDisks(R"([{"disk": 1}])", check.failures));
     ASSERT_EQ(disks.size(), 2u) << check.failures;
-    EXPECT_EQ(disks[0].at(L"Model"), L"WDC WD2500JS-75NCB3") << check.failures;
+    EXPECT_EQ(disks[0].at(L"RotationRate"), L"7200 RPM") << check.failures;
     EXPECT_EQ(disks[0].at(L"PowerOnHours"), check.powerOnHours) << check.failures;
     EXPECT_EQ(disks[0].at(L"Temperature"), check.temperature) << check.failures;
   }
