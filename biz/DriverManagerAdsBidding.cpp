@@ -75,7 +75,7 @@ int32_t ReadId(const CJsonView& ad, const char* member) { return ad[member].Int(
 
 }  // namespace
 
-bool CDriverManager::GetAdviceInfoByASE(std::vector<CRefPtr<TAdBidInfo>>* ads, CStringW serviceTicket) {
+bool CDriverManager::GetAdviceInfoByASE(std::vector<CRefPtr<TAdBidInfo>>* ads, CStringW serviceTicket) try {
   IHostServices* const host = g_pHostServices.load();
   if (!host) return false;
   // The record's method is not used: a bid is always a form POST.
@@ -108,9 +108,12 @@ bool CDriverManager::GetAdviceInfoByASE(std::vector<CRefPtr<TAdBidInfo>>* ads, C
     ads->push_back(std::move(ad));
   }
   return true;
+} catch (...) {
+  LogEscapedException(__func__);
+  return false;
 }
 
-bool CDriverManager::GetASECommonUrl(CStringW positionId, CStringW serviceTicket, CStringW contentKey) {
+bool CDriverManager::GetASECommonUrl(CStringW positionId, CStringW serviceTicket, CStringW contentKey) try {
   IHostServices* const host = g_pHostServices.load();
   if (!host) return false;
   const auto cache = AseCacheFile(positionId, contentKey);
@@ -132,10 +135,13 @@ bool CDriverManager::GetASECommonUrl(CStringW positionId, CStringW serviceTicket
     DeleteFileForce(cache->Path());
   }
   return ok;
+} catch (...) {
+  LogEscapedException(__func__);
+  return false;
 }
 
 bool CDriverManager::ParseASECommonData(std::vector<CRefPtr<TAseAdInfo>>* ads, CStringW positionId,
-                                        CStringW contentKey) {
+                                        CStringW contentKey) try {
   const auto cache = AseCacheFile(positionId, contentKey);
   if (!cache) return false;
   if (!FileExists(cache->Path())) return false;
@@ -156,9 +162,15 @@ bool CDriverManager::ParseASECommonData(std::vector<CRefPtr<TAseAdInfo>>* ads, C
     ads->push_back(std::move(ad));
   }
   return true;
+} catch (...) {
+  LogEscapedException(__func__);
+  return false;
 }
 
-CStringW CDriverManager::DownloadPicture(CStringW folder, CStringW pictureUrl) {
+CStringW CDriverManager::DownloadPicture(CStringW folder, CStringW pictureUrl) try {
   const CStringW path = FetchPicture(folder, pictureUrl, EPictureName::kFromUrl);
   return path.IsEmpty() ? pictureUrl : path;
+} catch (...) {
+  LogEscapedException(__func__);
+  return pictureUrl;
 }

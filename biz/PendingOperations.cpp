@@ -9,7 +9,6 @@ bool CDriverManager::SyncAliasGet(TAliasInfo*) { return false; }
 bool CDriverManager::GetMemberData(TMemberInfo*, CStringW) { return false; }
 bool CDriverManager::GetMemberUnLoginData() { return false; }
 bool CDriverManager::SyncMemberSynchActivity(CStringW, CStringW) { return false; }
-bool CDriverManager::GetBusinessInfo(std::vector<CRefPtr<TBusinessInfo>>*) { return false; }
 bool CDriverManager::ReadAccountInfo(CStringW, TAccountInfo*) { return false; }
 bool CDriverManager::ReadMemberValues(CStringW, TMemberInfo*) { return false; }
 bool CDriverManager::ParseMemberInfo(CStringW, TMemberInfo*) { return false; }

@@ -56,17 +56,17 @@ CStringW Trimmed(CStringW text) { return text.Trim(); }
 
 }  // namespace
 
-void CHttpResponseHeaders::Parse(HINTERNET request, const CStringW& raw) {
+bool CHttpResponseHeaders::Parse(HINTERNET request, const CStringW& raw) {
   *this = CHttpResponseHeaders();
   rawHeaders = raw;
 
   DWORD number = 0;
   DWORD numberSize = sizeof(number);
   // A request that was never answered may report the status 0.
-  if (HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &number, &numberSize, nullptr) &&
-      number != 0) {
-    status = static_cast<int32_t>(number);
-  }
+  const bool answered =
+      HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &number, &numberSize, nullptr) &&
+      number != 0;
+  if (answered) status = static_cast<int32_t>(number);
 
   CHeaderQuery query(request);
   CStringW text;
@@ -96,6 +96,7 @@ void CHttpResponseHeaders::Parse(HINTERNET request, const CStringW& raw) {
   }
   if (query.Text(HTTP_QUERY_CONTENT_TYPE, text)) contentType = Trimmed(text).MakeLower();
   if (query.Text(HTTP_QUERY_CONTENT_DISPOSITION, text)) contentDisposition = Trimmed(text);
+  return answered;
 }
 
 bool CHttpResponseHeaders::ParseCookie(const std::string& text, THttpCookie& out) {

@@ -22,6 +22,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
 
@@ -226,20 +227,24 @@ TEST(HttpRequests, AnswersACleanFalseToABrokenServer) {
     EXPECT_FALSE(HttpGet(answer, url)) << WideToUtf8(url);
   }
 
+  // Nothing, or garbage, where the status line belongs is no answer, never an HTTP error.
   const auto log = ReadLog();
-  // Nothing, or garbage, where the status line belongs is an answer without a status.
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                          [](const std::string& line) { return line.starts_with("[ERR] http request fail"); }),
+                          [](const std::string& line) { return line.starts_with("[ERR] http request failled，"); }),
             2 * answers.size() + 2);
+  EXPECT_THAT(log, Not(Contains(HasSubstr("http request failed，"))));
 }
 
 TEST(HttpRequests, StopsWhenCancelledFromAnotherThread) {
-  CRawServer server({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npart", .end = ERawEnd::kStall}});
+  // A whole answer, held back until the cancel is done, which the request must not take. Wine's WinInet,
+  // unlike Windows', lets a read that is under way wait for its bytes, however its handle is closed.
+  CRawServer server({{.bytes = kOk, .heldUntilEndStalls = true}});
   const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(server.Url("/slow"), tdwutil::kHttpGet);
   std::atomic<bool> sent = true;
   std::thread sender([&] { sent = request->Send(); });
   ASSERT_TRUE(server.RequestArrived().Wait());
   EXPECT_TRUE(request->Cancel());
+  server.EndStalls();
   sender.join();
   EXPECT_FALSE(sent);
   EXPECT_TRUE(request->Cancel());

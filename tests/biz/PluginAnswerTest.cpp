@@ -123,4 +123,56 @@ TEST_F(PluginAnswerTest, StartsNoPersonaReportWithoutALoggedInUserOrAnAccountId)
   EXPECT_EQ(g_pPersonasHardwareInfo, nullptr);
 }
 
+// The stand-in's events for its request n.
+class CLateRequest {
+ public:
+  explicit CLateRequest(int request)
+      : m_accepted(Named(L"Accepted", request)),
+        m_release(Named(L"Release", request)),
+        m_answered(Named(L"Answered", request)) {}
+
+  [[nodiscard]] bool WaitAccepted() const { return WaitForSingleObject(m_accepted.Get(), 120'000) == WAIT_OBJECT_0; }
+  [[nodiscard]] bool WaitAnswered() const { return WaitForSingleObject(m_answered.Get(), 120'000) == WAIT_OBJECT_0; }
+  void Release() const { SetEvent(m_release.Get()); }
+
+ private:
+  static CHandle Named(const wchar_t* stage, int request) {
+    return CHandle(CreateEventW(nullptr, TRUE, FALSE, FormatText(L"LateSurveyor%s%d", stage, request)));
+  }
+
+  CHandle m_accepted;
+  CHandle m_release;
+  CHandle m_answered;
+};
+
+// Waits out the whole timeout once.
+TEST(LateHardwareAnswer, NeitherFillsNorEndsTheAttemptAfterIt) {
+  const CStringW plugins = GetExeFolder() + L"Plugins\\";
+  const CStringW path = plugins + L"DeviceSurveyor.dll";
+  ASSERT_TRUE(MoveFileW(InstallStandIn(L"LateSurveyor.dll", plugins), path));
+  SignFile(path);
+  const CLateRequest first(1);
+  const CLateRequest second(2);
+  CDriverManager& manager = GetDriverManager();
+
+  EXPECT_FALSE(manager.SyncGetHardwareInfo());
+  EXPECT_THAT(ReadLog(), testing::Contains("[ERR] 获取硬件信息超时"));
+  bool answered = false;
+  std::thread next([&] { answered = manager.SyncGetHardwareInfo(); });
+  ASSERT_TRUE(second.WaitAccepted());
+
+  // The first request's whole answer, final status included, comes while the second waits.
+  first.Release();
+  ASSERT_TRUE(first.WaitAnswered());
+  EXPECT_THAT(ReadLog(), testing::Contains("[INF] driver_hardwareInfo NULL"));
+  EXPECT_EQ(driver_hardwareInfo.load(), nullptr);
+
+  second.Release();
+  next.join();
+  EXPECT_TRUE(answered);
+  ASSERT_NE(driver_hardwareInfo.load(), nullptr);
+  EXPECT_EQ(driver_hardwareInfo.load()->cpuSummary, "answer 2");
+  EXPECT_EQ(driver_hardwareInfo.load()->batterySummary, "battery");
+}
+
 }  // namespace
