@@ -47,7 +47,8 @@ CModuleHandle LoadPowerPlugin() {
   return CModuleHandle(LoadLibraryExW(GetExeFolder() + kPowerPlugin, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
-CStringW Number(int64_t value) { return FormatText(L"%I64d", value); }
+// Signed, as every number of a property map is: a driver's unknown value, 0xFFFFFFFF, reads -1.
+CStringW Number(int32_t value) { return FormatText(L"%d", value); }
 
 std::unique_ptr<TResourceProperties> MakeBatteryProperties(const TBatteryInfo& battery, int number,
                                                            TQueryBatteryInfo* queryBatteryInfo) {
@@ -86,7 +87,7 @@ std::unique_ptr<TResourceProperties> MakeBatteryProperties(const TBatteryInfo& b
   }
   StoreProperty(*properties, L"Percentage", Number(power.BatteryLifePercent));
   if (battery.powerState != kOnLine && battery.powerState != kOnLineCharging) {
-    StoreProperty(*properties, L"BatteryLifeTime", Number(static_cast<LONG>(power.BatteryLifeTime)));
+    StoreProperty(*properties, L"BatteryLifeTime", Number(static_cast<int32_t>(power.BatteryLifeTime)));
   }
   return properties;
 }

@@ -57,5 +57,10 @@ struct TDiskSmartInfo;
 // none has it.
 void GetDiskMediaType(const CStringW& serialNumber, TDiskSmartInfo& info);
 
+// The readers' diagnostic hook, silent: a consumer learns of a failed query from the null cursor alone,
+// and the log is not told of it.
+template <typename... TValues>
+void DebugTrace(const wchar_t* /*format*/, TValues... /*values*/) {}
+
 // Starts a Windows service, or lets a paused one continue. 1 when it could be opened, else 0.
 int EnsureServiceRunning(const wchar_t* serviceName);

@@ -154,6 +154,15 @@ TEST_F(BatteryProbe, SkipsABatteryThatCannotBeOpenedHasNoTagOrDoesNotDescribeIts
   EXPECT_THAT(Batteries(m_session.RetrieveBattery()), testing::IsEmpty());
 }
 
+// Drivers say 0xFFFFFFFF for a capacity or voltage that they do not know.
+TEST_F(BatteryProbe, NumbersAreSignedSoAnUnknownValueIsMinusOne) {
+  UseMachine(R"({"batteries": [{"uniqueId": "1", "powerState": 2, "capacity": -1, "voltage": -1}]})");
+  const auto batteries = Batteries(m_session.RetrieveBattery());
+  ASSERT_EQ(batteries.size(), 1u);
+  EXPECT_EQ(batteries[0].at(L"Capacity"), L"-1");
+  EXPECT_EQ(batteries[0].at(L"Voltage"), L"-1");
+}
+
 TEST_F(BatteryProbe, NoBatteryIsAnEmptyCursorAndAClassThatCannotBeListedIsNone) {
   UseMachine(R"({})");
   CResourceIterator* const none = m_session.RetrieveBattery();

@@ -75,9 +75,11 @@ bool CWmiConnection::Connect(const wchar_t* nameSpace, const TWmiConnectOptions&
                                     services.Put()))) {
     return false;
   }
-  if (options.setProxyBlanket) {
-    CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
-                      RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
+  if (options.setProxyBlanket &&
+      FAILED(CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
+                               RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE)) &&
+      options.proxyBlanketRequired) {
+    return false;
   }
   m_locator = std::move(locator);
   m_services = std::move(services);
