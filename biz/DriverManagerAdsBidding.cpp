@@ -3,7 +3,6 @@
 #include <map>
 #include <optional>
 
-#include "Common/identity/AdapterAddresses.h"
 #include "Common/identity/IdentityValues.h"
 #include "Common/suite/ClientEnvironment.h"
 #include "Common/suite/HostServices.h"
@@ -22,12 +21,10 @@ namespace {
 
 using TForm = std::map<CStringW, CStringW>;
 
-// The position whose ads one operation fetches and reads at once, and the one that is asked for all
-// contents alike.
-constexpr wchar_t kFixedPosition[] = L"50122";
+// The position that is asked for its ads without a content key.
 constexpr wchar_t kPositionWithoutContent[] = L"50184";
 
-// The fixed position's ads fetch a missing picture twice.
+// The fixed position, 50122, fetches a missing picture twice.
 constexpr int kFixedPositionAttempts = 2;
 
 CStringW AdFolder() { return GetDataFolder() + L"AD\\"; }
@@ -65,12 +62,6 @@ TForm BidForm(IHostServices& host, const CStringW& serviceTicket, const CStringW
   };
 }
 
-CStringW MacAddress() {
-  CStringW mac;
-  GetMacAddress(mac);
-  return mac;
-}
-
 void KeepBidAnswer(const CStringW& folder, const CStringW& name, const std::string& answer) {
   if (!KeepAnswer(folder, name, answer)) LOG_INFO(L"creat asead file failed");
 }
@@ -84,7 +75,7 @@ int32_t ReadId(const CJsonView& ad, const char* member) { return ad[member].Int(
 
 }  // namespace
 
-bool CDriverManager::GetAdviceInfoByASE(std::vector<CRefPtr<TAdBidInfo>>* ads, CStringW serviceTicket) {
+bool CDriverManager::GetAdviceInfoByASE(std::vector<CRefPtr<TAdBidInfo>>* ads, CStringW serviceTicket) try {
   IHostServices* const host = g_pHostServices.load();
   if (!host) return false;
   // The record's method is not used: a bid is always a form POST.
@@ -93,7 +84,7 @@ bool CDriverManager::GetAdviceInfoByASE(std::vector<CRefPtr<TAdBidInfo>>* ads, C
                      BuiltInAddress("advertising", L"/ostrel/bid?positionId=50122&clientType=api", TApiInfo::kPost),
                      ERecordUse::kNonEmptyUrlOnly);
   std::string answer;
-  if (!address.IsKnown() || !HttpPostForm(BidForm(*host, serviceTicket, MacAddress()), answer, address.url)) {
+  if (!address.IsKnown() || !HttpPostForm(BidForm(*host, serviceTicket, FirstAdapterMac()), answer, address.url)) {
     return false;
   }
 
@@ -117,10 +108,40 @@ bool CDriverManager::GetAdviceInfoByASE(std::vector<CRefPtr<TAdBidInfo>>* ads, C
     ads->push_back(std::move(ad));
   }
   return true;
+} catch (...) {
+  LogEscapedException(__func__);
+  return false;
+}
+
+bool CDriverManager::GetASECommonUrl(CStringW positionId, CStringW serviceTicket, CStringW contentKey) try {
+  IHostServices* const host = g_pHostServices.load();
+  if (!host) return false;
+  const auto cache = AseCacheFile(positionId, contentKey);
+  if (!cache) return false;
+  const TServiceAddress base = ResolveAddress(
+      "GetASECommonUrl", BuiltInAddress("advertising", L"/ostrel/bid", TApiInfo::kPost), ERecordUse::kNonEmptyUrlOnly);
+  const CStringW url = FormatText(L"%s?positionId=%s&clientType=api", base.url, EscapeAppendedValue(positionId));
+
+  TForm form = BidForm(*host, serviceTicket, GetLudpMac());
+  // The service is asked for this position's ads whatever the content.
+  if (positionId != kPositionWithoutContent) form[L"contentDifferentiation"] = contentKey;
+  std::string answer;
+  const bool ok = base.IsKnown() && HttpPostForm(form, answer, url);
+  if (ok && !answer.empty()) {
+    KeepBidAnswer(cache->folder, cache->name, answer);
+  } else {
+    // No stale ads of this position and content may be read later.
+    LOG_INFO(L"get ase data failed");
+    DeleteFileForce(cache->Path());
+  }
+  return ok;
+} catch (...) {
+  LogEscapedException(__func__);
+  return false;
 }
 
 bool CDriverManager::ParseASECommonData(std::vector<CRefPtr<TAseAdInfo>>* ads, CStringW positionId,
-                                        CStringW contentKey) {
+                                        CStringW contentKey) try {
   const auto cache = AseCacheFile(positionId, contentKey);
   if (!cache) return false;
   if (!FileExists(cache->Path())) return false;
@@ -141,9 +162,15 @@ bool CDriverManager::ParseASECommonData(std::vector<CRefPtr<TAseAdInfo>>* ads, C
     ads->push_back(std::move(ad));
   }
   return true;
+} catch (...) {
+  LogEscapedException(__func__);
+  return false;
 }
 
-CStringW CDriverManager::DownloadPicture(CStringW folder, CStringW pictureUrl) {
+CStringW CDriverManager::DownloadPicture(CStringW folder, CStringW pictureUrl) try {
   const CStringW path = FetchPicture(folder, pictureUrl, EPictureName::kFromUrl);
   return path.IsEmpty() ? pictureUrl : path;
+} catch (...) {
+  LogEscapedException(__func__);
+  return pictureUrl;
 }

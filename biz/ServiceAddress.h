@@ -33,6 +33,10 @@ enum class ERecordUse {
 // as the use says.
 TServiceAddress ResolveAddress(const char* key, TServiceAddress builtIn, ERecordUse use = ERecordUse::kWhole);
 
+// Built-in form for the services whose records only the configuration holds: its record changes the address
+// as the use says, whether or not a host is attached.
+TServiceAddress ResolveConfigAddress(const char* key, TServiceAddress builtIn, ERecordUse use = ERecordUse::kWhole);
+
 // Override-file form: the key's setting in the local override file wins when it is not empty, with the
 // built-in method; otherwise as ResolveAddress.
 TServiceAddress ResolveOverridableAddress(const char* key, TServiceAddress builtIn,

@@ -1,14 +1,19 @@
 #include "biz/ServiceCall.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <typeinfo>
 
 #include "Common/crypto/Rc4.h"
+#include "Common/identity/AdapterAddresses.h"
 #include "Common/suite/HostServices.h"
 #include "Common/system/DeploymentSettings.h"
 #include "Common/system/Logger.h"
 #include "Common/text/Convert.h"
+#include "asynchttp/async/AsyncFuncCall.h"
+#include "asynchttp/async/LibBizUIThread.h"
 #include "asynchttp/http/HttpRequests.h"
 
 namespace {
@@ -34,6 +39,12 @@ void AppendPercentEscape(Text& text, Character character) {
   text += Character(kHexDigits[byte & 0xF]);
 }
 
+// The held value when it is a T; null otherwise, where any_cast would throw.
+template <typename T>
+const T* Held(const tdwutil::CAny& value) {
+  return value.type() == typeid(T) ? tdwutil::any_cast<T>(&value) : nullptr;
+}
+
 }  // namespace
 
 std::string HostAccessToken() {
@@ -55,6 +66,12 @@ CStringW HostPcType() {
   return type;
 }
 
+CStringW FirstAdapterMac() {
+  CStringW mac;
+  GetMacAddress(mac);
+  return mac;
+}
+
 std::string AssistantRealm() { return GetAssistantRealm().value_or(""); }
 
 std::string ServiceTicket() {
@@ -68,6 +85,11 @@ std::string ServiceTicket() {
 std::optional<std::string> EncryptIdentifier(std::string_view plain) { return Encrypt(plain, kIdentifierCipherSize); }
 
 std::optional<std::string> EncryptRecord(std::string_view plain) { return Encrypt(plain, kRecordCipherSize); }
+
+// The Base64 text is cut to twice the length of the bytes; one more for the terminator.
+std::optional<std::string> EncryptWholeRecord(std::string_view plain) {
+  return Encrypt(plain, 2 * std::max<size_t>(plain.size(), 1) + 1);
+}
 
 CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address, const Json::Value& body) {
   CRefPtr<CHttpWebRequest> request = MakeJsonRequest(address);
@@ -144,4 +166,23 @@ std::unique_ptr<wchar_t[]> Utf8ToWideBuffer(const char* text) {
   std::unique_ptr<wchar_t[]> buffer(new wchar_t[length + 1]);
   std::wmemcpy(buffer.get(), converted.GetString(), length + 1);
   return buffer;
+}
+
+void DeliverAnswer(tdwutil::CAsyncResult* exchange, const tdwutil::CAny& callback, const TAnswerReader& read) {
+  const auto* const held = Held<tdwutil::IAsyncCallback*>(callback);
+  tdwutil::IAsyncCallback* const receiver = held ? *held : nullptr;
+  const THttpResponseResult* const response = exchange ? Held<THttpResponseResult>(exchange->value) : nullptr;
+
+  if (response && response->result == kHttpSucceeded && response->request) {
+    auto result = std::make_unique<tdwutil::CAsyncResult>(tdwutil::CAsyncResult::kSucceeded);
+    result->code = read(response->request->GetResponseBody(), result->value);
+    if (!receiver) return;
+    receiver->autoDelete = true;
+    RunOnUIThread(tdwutil::MakeAsyncMemFun(receiver, &tdwutil::IAsyncCallback::OnResult, result.release()), false,
+                  false);
+    return;
+  }
+  if (!receiver) return;
+  receiver->autoDelete = true;
+  receiver->OnResult(new tdwutil::CAsyncResult(tdwutil::CAsyncResult::kFailed));
 }

@@ -133,6 +133,70 @@ TEST_F(AdBiddingTest, FetchesAgainAPictureThatIsEmptyOrMissing) {
   EXPECT_EQ(Fetches("/img/gone.png"), 2u) << "a missing picture is asked twice";
 }
 
+TEST_F(AdBiddingTest, CachesAnyPositionsAnswerUnderItsPositionAndContentKey) {
+  server.Answer("/ostrel/bid", {.body = R"({"data":[{"heading":"h"}]})"});
+  ASSERT_TRUE(manager.GetASECommonUrl(L"50200", kTicket, L"k é"));
+
+  const TRecordedRequest sent = server.Requests().at(0);
+  EXPECT_EQ(sent.method, "POST");
+  EXPECT_EQ(sent.target, "/ostrel/bid?positionId=50200&clientType=api");
+  EXPECT_EQ(sent.Header("Content-Type"), kFormType);
+  // The physical Wi-Fi adapter's address in place of the first adapter's.
+  EXPECT_EQ(sent.body,
+            "channel=QA7&contentDifferentiation=k%20%C3%A9&mac=a4c3f0123456&ostrelId=10042&pctype=Notebook&"
+            "rvtick=t%20k%2F%C3%A9&sn=PF3KX7Q2&uname=user%40example.test&velarium=1&version=5.6.7");
+  EXPECT_EQ(GetFile(AdFolder() + L"50200\\50200_k é.json"), R"({"data":[{"heading":"h"}]})");
+
+  std::vector<CRefPtr<TAseAdInfo>> ads;
+  ASSERT_TRUE(manager.ParseASECommonData(&ads, L"50200", L"k é"));
+  ASSERT_EQ(ads.size(), 1u);
+  EXPECT_EQ(ads[0]->heading, L"h");
+}
+
+TEST_F(AdBiddingTest, SendsTheContentKeyForEveryPositionButOne) {
+  server.Answer("/ostrel/bid", {.body = "{}"});
+  const struct {
+    const wchar_t* position;
+    const wchar_t* key;
+    const char* target;
+    bool sendsKey;
+    const wchar_t* file;
+  } cases[] = {
+      {L"50184", L"k", "/ostrel/bid?positionId=50184&clientType=api", false, L"50184\\50184_k.json"},
+      {L"50200", L"", "/ostrel/bid?positionId=50200&clientType=api", true, L"50200\\50200_.json"},
+      // What would end the value in the query is escaped; the position still names its folder.
+      {L"a&b c#", L"k", "/ostrel/bid?positionId=a%26b%20c%23&clientType=api", true, L"a&b c#\\a&b c#_k.json"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& [position, key, target, sendsKey, file] = cases[i];
+    ASSERT_TRUE(manager.GetASECommonUrl(position, L"", key)) << target;
+    const TRecordedRequest sent = server.Requests().at(i);
+    EXPECT_EQ(sent.target, target);
+    EXPECT_EQ(sent.body.find("contentDifferentiation=") != std::string::npos, sendsKey) << target;
+    EXPECT_EQ(GetFile(AdFolder() + file), "{}") << target;
+  }
+}
+
+TEST_F(AdBiddingTest, DeletesAPositionsCacheWhenNoAnswerCameForIt) {
+  CTestServer recorded;
+  host->apis["GetASECommonUrl"] = {WideToUtf8(recorded.Url("/common")), TApiInfo::kGet};
+  const CStringW cache = AdFolder() + L"50200\\50200_k.json";
+  for (const auto& [status, answered] : {std::pair(500, false), std::pair(200, true)}) {
+    PutFile(cache, "stale");
+    recorded.Answer("/common", {.status = status, .body = ""});
+    EXPECT_EQ(manager.GetASECommonUrl(L"50200", L"", L"k"), answered) << status;
+    EXPECT_FALSE(Exists(cache)) << status;
+  }
+  ASSERT_EQ(recorded.Requests().size(), 2u);
+  EXPECT_EQ(recorded.Requests()[0].target, "/common?positionId=50200&clientType=api");
+  EXPECT_EQ(recorded.Requests()[0].method, "POST");
+
+  PutFile(GetDataFolder() + L".._k.json", "kept");
+  EXPECT_FALSE(manager.GetASECommonUrl(L"..", L"", L"k")) << "a position that leaves the ad folder";
+  EXPECT_EQ(GetFile(GetDataFolder() + L".._k.json"), "kept");
+  EXPECT_EQ(recorded.Requests().size(), 2u);
+}
+
 TEST_F(AdBiddingTest, SendsNothingWithoutAHostButStillDownloadsAPicture) {
   host.reset();
   PutFile(AdFolder() + L"50200\\50200_k.json", "{}");

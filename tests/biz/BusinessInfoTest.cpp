@@ -11,12 +11,16 @@
 #include "tests/biz/ServiceFixture.h"
 #include "tests/support/Deployment.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/SimulatedMachine.h"
 #include "tests/support/TestServer.h"
 
 namespace {
 
 constexpr char kAdvicePath[] = "/v3/a/u/advert/query";
 constexpr char kJsonType[] = "application/json; charset=utf-8";
+constexpr wchar_t kAdKey[] = L"SOFTWARE\\Ostrel\\TideWatch\\AD";
+
+CStringW AdValue(const wchar_t* name) { return GetRegistryValue(HKEY_CURRENT_USER, kAdKey, name); }
 
 // A logged-in host, the privilege service on loopback over HTTPS at its built-in address.
 class BusinessInfoTest : public testing::Test {
@@ -27,6 +31,73 @@ class BusinessInfoTest : public testing::Test {
   std::optional<CAttachedHost> host{std::in_place};
   IDriverManager& manager = GetDriverManager();
 };
+
+// The simulated laptop, whose serial number and first adapter the ads' query carries, and the host's record
+// for the ads on plain HTTP.
+class PrivilegeAdTest : public BusinessInfoTest {
+ protected:
+  PrivilegeAdTest() {
+    m_machine->Attach(GetModuleHandleW(nullptr));
+    PutFile(GetExeFolder() + L"data32.cfg", "channel:QA7\r\n");
+    host->pcType = L"Note book&x";
+    host->apis["PrivilegeAD"] = {WideToUtf8(ads.Url("/ad?x=1")), TApiInfo::kGet};
+    ads.Answer("/p/a.png", {.body = "PNG a"});
+    ads.Answer("/p/c.png", {.body = "PNG c"});
+  }
+
+  CStringW Picture(const std::string& path) const {
+    return GetDataFolder() + L"headimg\\" + Utf8ToWide(Md5HexOf(WideToUtf8(ads.Url(path)))) + L".png";
+  }
+
+  CTestServer ads;
+
+ private:
+  std::unique_ptr<CSimulatedMachine> m_machine =
+      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
+};
+
+TEST_F(PrivilegeAdTest, KeepsTheFirstTwoAdsWhereTheSuitesWindowsReadThem) {
+  ads.Answer("/ad", {.body = R"({"data":{"list":[{"index":0,"desc":"\u7532","picUrl":")" +
+                             WideToUtf8(ads.Url("/p/a.png")) + R"("},null,{"index":1,"desc":"\u4e59","picUrl":")" +
+                             WideToUtf8(ads.Url("/p/gone.png")) + R"("},{"index":2,"desc":"c","picUrl":")" +
+                             WideToUtf8(ads.Url("/p/c.png")) + R"("},{"index":"x","desc":"d"}]}})"});
+  ASSERT_TRUE(manager.SyncPrivilegeAD());
+
+  const TRecordedRequest sent = ads.Requests().at(0);
+  EXPECT_EQ(sent.method, "GET");
+  // Appended as they are, but for what would end a value.
+  EXPECT_EQ(sent.target,
+            "/ad?x=1&pctype=Note%20book%26x&sn=PF3KX7Q2&ostrelID=&macaddres=A4-C3-F0-12-34-56&channel=QA7");
+  EXPECT_EQ(sent.Header("Content-Type"), kJsonType);
+
+  EXPECT_EQ(AdValue(L"desc"), L"甲");
+  EXPECT_EQ(AdValue(L"url"), Picture("/p/a.png"));
+  EXPECT_EQ(GetFile(Picture("/p/a.png")), "PNG a");
+  EXPECT_EQ(AdValue(L"desct"), L"乙");
+  EXPECT_EQ(AdValue(L"urlt"), L"<absent>") << "its picture could not be had";
+  EXPECT_EQ(GetFile(Picture("/p/c.png")), "PNG c") << "a third ad leaves only its picture";
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(PrivilegeAdTest, AsksOnlyTheHostsRecordWithAQueryOfItsOwn) {
+  ads.Answer("/plain", {.body = "{}"});
+  host->apis["PrivilegeAD"] = {WideToUtf8(ads.Url("/plain")), TApiInfo::kPost};
+  EXPECT_TRUE(manager.SyncPrivilegeAD());
+  ASSERT_EQ(ads.Requests().size(), 1u);
+  EXPECT_EQ(ads.Requests()[0].method, "POST");
+  EXPECT_EQ(ads.Requests()[0].target.substr(0, 15), "/plain?pctype=N");
+
+  ads.Answer("/plain", {.body = "not JSON"});
+  EXPECT_FALSE(manager.SyncPrivilegeAD());
+  host->apis["PrivilegeAD"] = {"", TApiInfo::kGet};
+  EXPECT_FALSE(manager.SyncPrivilegeAD());
+  host->apis.clear();
+  EXPECT_FALSE(manager.SyncPrivilegeAD());
+  host.reset();
+  EXPECT_FALSE(manager.SyncPrivilegeAD());
+  EXPECT_EQ(ads.Requests().size(), 2u);
+  EXPECT_EQ(AdValue(L"desc"), L"<absent>");
+}
 
 TEST_F(BusinessInfoTest, ReadsTheAdviceListAsTextAndKeepsTheAnswerAsReceived) {
   const std::string answer = R"({"data":{"list":[{"advise":"\u5efa\u8bae","type":"t","time":"2024-01-02","url":"u",

@@ -7,6 +7,7 @@
 #include "PluginApi/HardwareInfoResponse.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/LogReader.h"
+#include "tests/support/SimulatedMachine.h"
 
 namespace {
 
@@ -169,6 +170,10 @@ TEST(ReportCommands, TurnAwayAnotherThreadsRequestWhileASynchronousReportRuns) {
 
 TEST(ReportCommands, AsynchronousReportsRunSideBySide) {
   const CLoadedPlugin plugin;
+  // Wine's WMI refills one table per class for every query of a process, so two reports that read a class
+  // at once crash inside it now and then; Windows' WMI serves each query on its own. The machine stands in.
+  const auto machine = CSimulatedMachine::FromFile(SourcePath(L"tests/machines/laptop.json"));
+  machine->Attach(plugin.Module());
   const CTestEvent firstDeleted, secondDeleted;
   EXPECT_EQ(plugin->HandleAppRequest(MakeRequest(L"Get-HardwareInfo", 1, &firstDeleted).release(), Receive, 0),
             nullptr);

@@ -117,6 +117,7 @@ void CRawServer::Serve(SOCKET connection, const TRawAnswer& answer) {
       m_requests.push_back(std::move(request));
     }
     m_requestArrived.Set();
+    if (answer.heldUntilEndStalls) static_cast<void>(m_endStalls.Wait());
     SendAll(connection, answer.bytes);
   }
   switch (answer.end) {

@@ -24,6 +24,8 @@ struct TRawAnswer {
   ERawEnd end = ERawEnd::kClose;
   // A reset or close before the request is read.
   bool beforeRequest = false;
+  // The bytes wait, once the request is read, until EndStalls.
+  bool heldUntilEndStalls = false;
 };
 
 // A server on 127.0.0.1 that answers each connection with a script, for the answers that a real server

@@ -2,7 +2,6 @@
 #include "tests/support/TestServer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -10,6 +9,7 @@
 
 #include "Common/text/Convert.h"
 #include "tests/support/Certificates.h"
+#include "tests/support/Sandbox.h"
 
 namespace {
 
@@ -89,24 +89,21 @@ std::string GeneratedBytes(uint64_t offset, size_t count) {
 struct CTestServer::TImpl {
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
-  std::atomic<bool> listened{false};  // The thread has left the server's loop.
+  CTestEvent listening;
 };
 
-CTestServer::CTestServer() : m_impl(new TImpl{std::make_unique<httplib::Server>(), {}}) { Start(); }
+CTestServer::CTestServer() : m_impl(new TImpl{std::make_unique<httplib::Server>(), {}, {}}) { Start(); }
 
 CTestServer::CTestServer(const CStringW& certificate) : m_secure(true) {
   TrustTestAuthority();
   const std::string certificatePath = WideToUtf8(CertificatePath(certificate + L".pem"));
   const std::string keyPath = WideToUtf8(CertificatePath(certificate + L".key"));
-  m_impl.reset(new TImpl{std::make_unique<httplib::SSLServer>(certificatePath.c_str(), keyPath.c_str()), {}});
+  m_impl.reset(new TImpl{std::make_unique<httplib::SSLServer>(certificatePath.c_str(), keyPath.c_str()), {}, {}});
   if (!m_impl->server->is_valid()) throw std::runtime_error("Cannot serve HTTPS as " + WideToUtf8(certificate));
   Start();
 }
 
 CTestServer::~CTestServer() {
-  // The library's stop does nothing until its loop has begun, and that loop would then run for ever: a
-  // test that asks nothing may end before the thread has got so far.
-  while (!m_impl->server->is_running() && !m_impl->listened) std::this_thread::yield();
   m_impl->server->stop();
   m_impl->thread.join();
 }
@@ -125,11 +122,15 @@ void CTestServer::Start() {
   server.Get(".*", handle).Post(".*", handle).Put(".*", handle).Delete(".*", handle).Options(".*", handle);
   m_port = server.bind_to_any_port("127.0.0.1");
   if (m_port <= 0) throw std::runtime_error("Cannot listen on loopback");
+  // The library's stop() does nothing until its accept loop has begun, and the loop would then never
+  // end, so the server is only handed out once the loop runs. The loop makes its task queue as it begins.
+  server.new_task_queue = [&listening = m_impl->listening, makeQueue = std::move(server.new_task_queue)] {
+    listening.Set();
+    return makeQueue();
+  };
   // The socket listens already, so a client may connect before the thread accepts.
-  m_impl->thread = std::thread([&server, &listened = m_impl->listened] {
-    server.listen_after_bind();
-    listened = true;
-  });
+  m_impl->thread = std::thread([&server] { server.listen_after_bind(); });
+  static_cast<void>(m_impl->listening.Wait(INFINITE));
 }
 
 TTestAnswer CTestServer::Dispatch(const TRecordedRequest& request) {

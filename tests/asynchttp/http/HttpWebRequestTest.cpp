@@ -98,7 +98,6 @@ TEST(HttpWebRequest, DeliversTheOutcomeOnAWorkerAndLivesUntilItsOwnSendReturns) 
   CTestServer server;
   server.Answer("/page", {.body = "hello"});
   server.Answer("/missing", {.status = 404, .body = "gone"});
-  CRawServer refusing({{.end = ERawEnd::kReset, .beforeRequest = true}});
 
   struct TCase {
     CStringW url;
@@ -106,9 +105,9 @@ TEST(HttpWebRequest, DeliversTheOutcomeOnAWorkerAndLivesUntilItsOwnSendReturns) 
     int status;
     const char* body;
   };
-  for (const TCase& expected : {TCase{server.Url("/page"), kHttpSucceeded, 200, "hello"},
-                                TCase{server.Url("/missing"), kHttpErrorStatus, 404, "gone"},
-                                TCase{refusing.Url("/"), kHttpNotSent, 400, ""}}) {
+  for (const TCase& expected :
+       {TCase{server.Url("/page"), kHttpSucceeded, 200, "hello"},
+        TCase{server.Url("/missing"), kHttpErrorStatus, 404, "gone"}, TCase{RefusedUrl(), kHttpNotSent, 400, ""}}) {
     TRequestEnd end;
     TDeliveries deliveries;
     {
@@ -150,7 +149,9 @@ TEST(HttpWebRequest, ARequestThatIsNeverSentGoesWithItsOwner) {
 }
 
 TEST(HttpWebRequest, CancelledFromAnotherThreadDeletesItsCallbackUncalled) {
-  CRawServer server({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\npart", .end = ERawEnd::kStall}});
+  // A whole answer, held back until the cancel is done: Wine's WinInet, unlike Windows', lets a read that
+  // is under way wait for its bytes, however its handle is closed.
+  CRawServer server({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", .heldUntilEndStalls = true}});
   TRequestEnd end;
   TDeliveries deliveries;
   CRefPtr<CHttpWebRequest> request = MakeWatchedRequest(server.Url("/slow"), end);
@@ -158,6 +159,7 @@ TEST(HttpWebRequest, CancelledFromAnotherThreadDeletesItsCallbackUncalled) {
   ASSERT_TRUE(server.RequestArrived().Wait());
   EXPECT_TRUE(request->Cancel());
   request.Reset();
+  server.EndStalls();
 
   ASSERT_TRUE(end.destroyed.Wait());
   EXPECT_TRUE(deliveries.gone.IsSet());
