@@ -3,7 +3,4 @@
 
 #include "biz/DriverManager.h"
 
-void CDriverManager::AsyncPrivilegeInfo(tdwutil::IAsyncCallback*) {}
-bool CDriverManager::SyncPrivilegeInfo() { return false; }
-bool CDriverManager::SyncAliasGet(TAliasInfo*) { return false; }
 bool CDriverManager::GetHWInfoFormIPSv2(std::vector<TMemorySpec>*, CStringW) { return false; }
