@@ -85,6 +85,7 @@ class CDriverManager final : public IDriverManager, public tdwutil::CEventObserv
   // Result handlers of the asynchronous operations; the value holds the caller's callback.
   void OnEvaluationResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback);
   void OnSecurityNumResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback);
+  void OnPrivilegeInfoResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback);
   void ReportHardwareinfoInThread();
   void Thread_ReportPersonasManagerOffline();
   void Thread_ReportPersonasRealTime(CStringW visitPosition);

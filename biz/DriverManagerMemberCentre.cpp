@@ -1,6 +1,5 @@
 #include <map>
 
-#include "Common/suite/ConfigManager.h"
 #include "Common/suite/HostServices.h"
 #include "Common/system/Logger.h"
 #include "Common/text/Convert.h"
@@ -83,10 +82,12 @@ bool CDriverManager::GetMemberUnLoginData() try {
 }
 
 bool CDriverManager::SyncMemberSynchActivity(CStringW token, CStringW activityCode) try {
-  const TApiInfo* const record = GetConfigManager().GetApi("SyncMemberSynchActivity");
-  const CStringW url = record && !record->url.empty()
-                           ? AnsiToWide(record->url)
-                           : BuiltInAddress(kMemberService, L"/api/v1/sync/data/activity", TApiInfo::kPost).url;
+  // Only the configuration's record counts here, also with a host.
+  const CStringW url =
+      ResolveConfigAddress("SyncMemberSynchActivity",
+                           BuiltInAddress(kMemberService, L"/api/v1/sync/data/activity", TApiInfo::kPost),
+                           ERecordUse::kNonEmptyUrlOnly)
+          .url;
   if (url.IsEmpty()) return false;
   const std::map<CStringW, CStringW> form = {
       {L"token", token}, {L"realm", Utf8ToWide(AssistantRealm())}, {L"code", activityCode}};

@@ -3,6 +3,3 @@
 
 #include "biz/DriverManager.h"
 
-void CDriverManager::AsyncPrivilegeInfo(tdwutil::IAsyncCallback*) {}
-bool CDriverManager::SyncPrivilegeInfo() { return false; }
-bool CDriverManager::SyncAliasGet(TAliasInfo*) { return false; }
