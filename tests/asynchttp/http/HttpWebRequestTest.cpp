@@ -98,17 +98,18 @@ TEST(HttpWebRequest, DeliversTheOutcomeOnAWorkerAndLivesUntilItsOwnSendReturns) 
   CTestServer server;
   server.Answer("/page", {.body = "hello"});
   server.Answer("/missing", {.status = 404, .body = "gone"});
-  CRawServer refusing({{.end = ERawEnd::kReset, .beforeRequest = true}});
 
+  // The unsent request goes where nothing listens. A server's reset will not do: Wine's WinInet now and
+  // then takes it for an orderly end, and that for an answer without a status line.
   struct TCase {
     CStringW url;
     int result;
     int status;
     const char* body;
   };
-  for (const TCase& expected : {TCase{server.Url("/page"), kHttpSucceeded, 200, "hello"},
-                                TCase{server.Url("/missing"), kHttpErrorStatus, 404, "gone"},
-                                TCase{refusing.Url("/"), kHttpNotSent, 400, ""}}) {
+  for (const TCase& expected :
+       {TCase{server.Url("/page"), kHttpSucceeded, 200, "hello"},
+        TCase{server.Url("/missing"), kHttpErrorStatus, 404, "gone"}, TCase{RefusedUrl(), kHttpNotSent, 400, ""}}) {
     TRequestEnd end;
     TDeliveries deliveries;
     {
