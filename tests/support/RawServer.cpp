@@ -139,6 +139,33 @@ std::vector<TRecordedRequest> CRawServer::Requests() const {
 }
 
 CStringW RefusedUrl() {
-  const CRawServer gone({TRawAnswer{}});
-  return gone.Url("/");
+  // A port that was listened on and closed goes back to the system, which soon hands it to the next
+  // server that asks, in a test running beside this one.
+  class CReservedPort {
+   public:
+    CReservedPort() {
+      WSADATA data;
+      if (WSAStartup(MAKEWORD(2, 2), &data) != 0) throw std::runtime_error("No sockets");
+      m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      int size = sizeof(address);
+      if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+          getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        throw std::runtime_error("Cannot reserve a loopback port");
+      }
+      port = ntohs(address.sin_port);
+    }
+    ~CReservedPort() {
+      closesocket(m_socket);
+      WSACleanup();
+    }
+    int port = 0;
+
+   private:
+    SOCKET m_socket = INVALID_SOCKET;
+  };
+  static const CReservedPort reserved;
+  return FormatText(L"http://127.0.0.1:%d/", reserved.port);
 }

@@ -60,5 +60,6 @@ class CRawServer {
   std::thread m_acceptor;
 };
 
-// A loopback address where nothing listens any more, so that a connection is refused.
+// A loopback address where nothing listens, so that a connection is refused: its port stays bound for
+// the life of the process and is never listened on, so no server of any test can be given it.
 CStringW RefusedUrl();

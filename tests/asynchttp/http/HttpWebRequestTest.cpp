@@ -99,6 +99,8 @@ TEST(HttpWebRequest, DeliversTheOutcomeOnAWorkerAndLivesUntilItsOwnSendReturns) 
   server.Answer("/page", {.body = "hello"});
   server.Answer("/missing", {.status = 404, .body = "gone"});
 
+  // The unsent request goes where nothing listens. A server's reset will not do: Wine's WinInet now and
+  // then takes it for an orderly end, and that for an answer without a status line.
   struct TCase {
     CStringW url;
     int result;
