@@ -1,7 +1,9 @@
 // The ads that the advertising service chooses by bidding for a position.
 
+#include <cstddef>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "Common/identity/IdentityValues.h"
 #include "Common/suite/ClientEnvironment.h"
@@ -66,9 +68,34 @@ void KeepBidAnswer(const CStringW& folder, const CStringW& name, const std::stri
   if (!KeepAnswer(folder, name, answer)) LOG_INFO(L"creat asead file failed");
 }
 
+// The texts of an ad, each read into the record's member of its name when it is a string.
+template <typename TAd>
+using TAdText = std::pair<const char*, CStringW TAd::*>;
+
+const TAdText<TAdBidInfo> kBidTexts[] = {
+    {"nurl", &TAdBidInfo::nurl},
+    {"heading", &TAdBidInfo::heading},
+    {"landingPage", &TAdBidInfo::landingPage},
+    {"adUrl", &TAdBidInfo::adUrl},
+    {"targetTabTitle", &TAdBidInfo::targetTabTitle},
+    {"desc", &TAdBidInfo::desc},
+    {"openWith", &TAdBidInfo::openWith},
+};
+const TAdText<TAseAdInfo> kCachedTexts[] = {
+    {"landingPage", &TAseAdInfo::landingPage},
+    {"openWith", &TAseAdInfo::openWith},
+    {"heading", &TAseAdInfo::heading},
+    {"contentDifferentiation", &TAseAdInfo::contentDifferentiation},
+    {"desc", &TAseAdInfo::desc},
+    {"btn_desc", &TAseAdInfo::btn_desc},
+};
+
 // Texts that are not strings stay empty.
-void ReadText(const CJsonView& ad, const char* member, CStringW& text) {
-  if (const auto value = ad[member].WideText()) text = *value;
+template <typename TAd, size_t kCount>
+void ReadTexts(const CJsonView& element, const TAdText<TAd> (&texts)[kCount], TAd& ad) {
+  for (const auto& [member, field] : texts) {
+    if (const auto value = element[member].WideText()) ad.*field = *value;
+  }
 }
 
 int32_t ReadId(const CJsonView& ad, const char* member) { return ad[member].Int().value_or(0); }
@@ -93,13 +120,7 @@ bool CDriverManager::GetAdviceInfoByASE(std::vector<CRefPtr<TAdBidInfo>>* ads, C
   // One record for each element, also one that is null or holds nothing.
   for (const CJsonView& element : CJsonView::ParseOrNull(answer)["data"].Elements()) {
     CRefPtr<TAdBidInfo> ad(new TAdBidInfo());
-    ReadText(element, "nurl", ad->nurl);
-    ReadText(element, "heading", ad->heading);
-    ReadText(element, "landingPage", ad->landingPage);
-    ReadText(element, "adUrl", ad->adUrl);
-    ReadText(element, "targetTabTitle", ad->targetTabTitle);
-    ReadText(element, "desc", ad->desc);
-    ReadText(element, "openWith", ad->openWith);
+    ReadTexts(element, kBidTexts, *ad);
     if (const auto picture = element["adi"].WideText()) {
       ad->picturePath = FetchPicture(folder, *picture, EPictureName::kHashed, kFixedPositionAttempts);
     }
@@ -153,12 +174,7 @@ bool CDriverManager::ParseASECommonData(std::vector<CRefPtr<TAseAdInfo>>* ads, C
     CRefPtr<TAseAdInfo> ad(new TAseAdInfo());
     // Through the table, as the member centre's pictures go.
     if (const auto picture = element["adi"].WideText()) ad->picturePath = DownloadPicture(cache->folder, *picture);
-    ReadText(element, "landingPage", ad->landingPage);
-    ReadText(element, "openWith", ad->openWith);
-    ReadText(element, "heading", ad->heading);
-    ReadText(element, "contentDifferentiation", ad->contentDifferentiation);
-    ReadText(element, "desc", ad->desc);
-    ReadText(element, "btn_desc", ad->btn_desc);
+    ReadTexts(element, kCachedTexts, *ad);
     ads->push_back(std::move(ad));
   }
   return true;

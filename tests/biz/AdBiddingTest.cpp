@@ -11,6 +11,7 @@
 #include "biz/DriverManager.h"
 #include "tests/biz/ServiceFixture.h"
 #include "tests/support/Deployment.h"
+#include "tests/support/LogReader.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/SimulatedMachine.h"
 #include "tests/support/TestServer.h"
@@ -74,6 +75,7 @@ TEST_F(AdBiddingTest, BidsForTheFixedPositionAndReadsEveryElementAtOnce) {
   EXPECT_EQ(sent.target, kFixedPositionTarget);
   EXPECT_EQ(sent.Header("Content-Type"), kFormType);
   EXPECT_EQ(sent.body, kForm);
+  EXPECT_THAT(ReadLog(), testing::Each(testing::Not(testing::HasSubstr("t%20k")))) << "the ticket is not logged";
 
   ASSERT_EQ(ads.size(), 3u);
   const TAdBidInfo& first = *ads[0];

@@ -1,4 +1,5 @@
 #include "tests/biz/AccountFixture.h"
+#include "tests/support/LogReader.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ TEST_F(MemberCentreTest, FetchesTheMemberCentreKeepsItAndStoresEachValueAsItIsRe
   const TRecordedRequest sent = server.Requests().at(0);
   EXPECT_EQ(sent.method, "GET");
   EXPECT_EQ(sent.target, std::string(kLoggedInPath) + "?token=tok%20en%26x=1&realm=assistant.example");
+  EXPECT_THAT(ReadLog(), testing::Each(testing::Not(testing::HasSubstr("tok%20en")))) << "the token is masked";
 
   ExpectMemberValuesOfTheAnswer(member);
   EXPECT_EQ(member.activityTitle, L"at");

@@ -80,10 +80,13 @@ TEST_F(PrivilegeTest, PostsTheUsersCredentialsAndKeepsTheUsersValues) {
   EXPECT_EQ(GetFile(image), "PNG p");
   EXPECT_EQ(Kept(L"loginname"), L"李雷");
   EXPECT_EQ(Kept(L"nickname"), L"小李");
-  const auto log = ReadLog();
-  EXPECT_THAT(log, Contains("[INF] activity:12"));
-  EXPECT_THAT(log, Contains("[INF] data is not Null"));
-  EXPECT_THAT(log, Contains("[INF] nickname:小李"));
+  EXPECT_THAT(ReadLog(), testing::IsSupersetOf(std::vector<std::string>{
+                             "[INF] parseprivilegeinfo", "[INF] data is not Null", "[INF] activity:12",
+                             "[INF] goldCoin:3", "[INF] headimgurl:" + WideToUtf8(face), "[INF] 开始下载头像图片",
+                             "[INF] loginName:李雷", "[INF] nickname:小李"}));
+  EXPECT_THAT(ReadLog(),
+              testing::Each(testing::Not(testing::AnyOf(testing::HasSubstr("t k&x"), testing::HasSubstr("t%20k")))))
+      << "the ticket is no log's business";
 }
 
 TEST_F(PrivilegeTest, WritesOnlyTheMembersThatAreThereAndCanBeRead) {
@@ -177,6 +180,8 @@ TEST_F(PrivilegeTest, AsksForTheAliasWithTheTicketAndRealm) {
   }
   server.Answer("/alias", {.body = "not JSON"});
   EXPECT_FALSE(manager.SyncAliasGet(&alias));
+
+  EXPECT_THAT(ReadLog(), testing::Each(testing::Not(testing::HasSubstr("secret-ticket"))));
 
   const size_t sentBefore = server.Requests().size();
   host->apis.erase("AliasGet");
