@@ -118,6 +118,7 @@ TEST_F(LogUploadTest, SendsTheListedLogsOfAFeedbackInAFolderNamedWithoutForbidde
   EXPECT_EQ(sent.target, kPath);
   EXPECT_THAT(sent.Header("Content-Type"), testing::StartsWith("multipart/form-data"));
   EXPECT_EQ(Part(sent, "access_token"), "secret-token");
+  EXPECT_THAT(ReadLog(), testing::Each(testing::Not(testing::HasSubstr("secret-token"))));
   std::string fileName;
   const TZipContents zip = OpenZip(Part(sent, "file", &fileName));
   EXPECT_EQ(fileName, "7..x(PF3KX7Q2).zip");
