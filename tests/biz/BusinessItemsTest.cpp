@@ -108,6 +108,13 @@ TEST_F(BusinessItemsTest, AddsNothingForAnAnswerWithoutItemLists) {
   std::vector<CRefPtr<TBusinessInfo>> items;
   EXPECT_FALSE(manager->GetBusinessInfo(&items)) << "no record";
   EXPECT_EQ(server.Requests().size(), 4u);
+
+  // This machine's values come first: a warranty that is not cached is asked for all the same.
+  PutRegistryText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ostrel\\TideWatch", L"MachineSN", L"ANOTHER");
+  host.apis["Warranty"] = {WideToUtf8(server.Url("/warranty")), TApiInfo::kPost};
+  EXPECT_FALSE(manager->GetBusinessInfo(&items));
+  ASSERT_EQ(server.Requests().size(), 5u);
+  EXPECT_EQ(server.Requests().back().target, "/warranty");
 }
 
 }  // namespace
