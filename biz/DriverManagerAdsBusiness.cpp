@@ -113,8 +113,9 @@ namespace {
 // A business item's text: what the answer holds, URL-decoded.
 CStringW DecodedMember(const CJsonView& item, const char* member) { return UrlDecode(TextMember(item, member)); }
 
-// The query that describes this machine to the business-information service, every value URL-encoded.
-CStringW BusinessQuery(IHostServices& host, const std::string& accessCode, const TDriverHardwareInfo& hardware) {
+// What the query tells of this machine and its user, every value URL-encoded. It is gathered before the
+// service is looked up: the warranty dates are asked for, and cached, even when the service has no record.
+CStringW MachineQuery(IHostServices& host, const TDriverHardwareInfo& hardware) {
   CStringW begin, end;
   // From the registry cache when it holds them; dates that cannot be had go out empty.
   GetWarrantyDates(begin, end, HostAccessToken(), false);
@@ -137,8 +138,7 @@ CStringW BusinessQuery(IHostServices& host, const std::string& accessCode, const
       {L"&warrantyBegin=", begin},
       {L"&warrantyEnd=", end},
   };
-  CStringW query =
-      L"?securityCode=" + UrlEncode(Utf8ToWide(accessCode)) + L"&websiteID=10028&positionID=50038&width=1&height=1";
+  CStringW query;
   for (const auto& [key, value] : values) query += key + UrlEncode(value);
   return query;
 }
@@ -153,6 +153,7 @@ bool CDriverManager::GetBusinessInfo(std::vector<CRefPtr<TBusinessInfo>>* items)
     LOG_ERROR(L"SyncGetHardwareInfo Failed");
     return false;
   }
+  const CStringW machine = MachineQuery(*host, *driver_hardwareInfo.load());
   // The key is spelled so.
   const TApiInfo* const record = host->GetApi("BusinessInfomation");
   if (!record) {
@@ -163,7 +164,8 @@ bool CDriverManager::GetBusinessInfo(std::vector<CRefPtr<TBusinessInfo>>* items)
   const auto accessCode = GetAdvertisingAccessCode();
   if (!accessCode) return false;
 
-  const CStringW url = AnsiToWide(record->url) + BusinessQuery(*host, *accessCode, *driver_hardwareInfo.load());
+  const CStringW url = AnsiToWide(record->url) + L"?securityCode=" + UrlEncode(Utf8ToWide(*accessCode)) +
+                       L"&websiteID=10028&positionID=50038&width=1&height=1" + machine;
   const auto root = SendForJson(CreateHttpWebRequest(url, record->method));
   if (!root) return false;
   const CJsonView offered = (*root)["data"].At(0)["adm"];

@@ -112,10 +112,6 @@ Json::Value MakeReportBody(IHostServices& host, const TDriverHardwareInfo& info)
   CStringW osName;
   int bits = 0;
   GetOSNameAndBits(osName, bits);
-  wchar_t pcType[MAX_PATH] = {};
-  host.GetPcType(pcType, MAX_PATH);
-  CStringW mac;
-  GetMacAddress(mac);
 
   Json::Value body;
   body["access_token"] = OrEmpty(host.GetAccessToken());
@@ -125,9 +121,9 @@ Json::Value MakeReportBody(IHostServices& host, const TDriverHardwareInfo& info)
   body["uid"] = OrEmpty(host.GetOstrelId());
   body["os"] = WideToUtf8(osName);
   body["bit"] = Json::UInt(bits);
-  body["mt"] = WideToUtf8(pcType);
+  body["mt"] = WideToUtf8(HostPcType());
   body["ensn"] = WideToUtf8(GetEncryptedSN());
-  body["macadd"] = WideToUtf8(mac);
+  body["macadd"] = WideToUtf8(FirstAdapterMac());
   body["macludp"] = WideToUtf8(GetPhysicalAdapterMac());
   body["hardware"]["summary"] = SummaryMembers(info);
   return body;

@@ -112,7 +112,7 @@ void WriteUserInfoFile(const CStringW& folder, const CStringW& problem, const CS
   std::string text;
   AppendLine(text, L"VersionNumber：", GetClientVersion());
   AppendLine(text, L"UserId：", host ? host->GetOid() : CStringW());
-  AppendLine(text, L"OstrelId：", host ? Utf8ToWide(OrEmpty(host->GetOstrelId())) : CStringW());
+  AppendLine(text, L"OstrelId：", host ? ThreadAnsiToWide(OrEmpty(host->GetOstrelId())) : CStringW());
   AppendLine(text, L"主机编号(SN)：", GetSerialNumber());
   AppendLine(text, L"主机型号(MT)：", machineType);
   AppendLine(text, L"操作系统(OS)：", osName);
@@ -179,6 +179,8 @@ bool CDriverManager::CollectAndUploadLogs(CStringW folder, std::string accessTok
     if (entries.empty()) folder = kFallbackFolder;
   } else if (mode == kLogUpdate) {
     PrepareLogFolder(folder);
+    // Like every upload, it tells the service whose logs these are.
+    WriteUserInfoFile(folder, {}, {});
     for (const wchar_t* log : kUpdateLogs) CopyLogFile(folder, log);
   } else if (IsDirectory(folder)) {
     const CStringW name = GetFileNamePart(WithoutTrailingSeparator(folder));

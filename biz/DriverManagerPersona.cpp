@@ -24,6 +24,7 @@ using TPersonaValues = std::map<std::string, std::string>;
 
 constexpr WORD kWinSockVersion = MAKEWORD(2, 0);
 constexpr size_t kHostNameSize = 255;
+constexpr int kMachineNumberSize = 260;  // As the host's buffer for the machine category.
 
 // Set when the plug-in's last answer of the load that runs now has come.
 constinit bool g_personasAnswered = false;
@@ -110,16 +111,15 @@ TPersonaValues GatherPersonaValues(IHostServices& host, const CStringW* visitPos
   PutIfKnown(values, "mac", ConnectedMacAddress(hardware));
   PutIfKnown(values, "ip", HostAddress());
 
-  wchar_t buffer[MAX_PATH] = {};
-  host.GetPcType(buffer, MAX_PATH);
-  values["machine_type"] = WideToUtf8(buffer);
+  values["machine_type"] = WideToUtf8(HostPcType());
   CStringW osName;
   int bits = 0;
   GetOSNameAndBits(osName, bits);
   values["os"] = WideToUtf8(osName);
   values["oid"] = OrEmpty(host.GetOstrelId());
-  wchar_t machineNumber[MAX_PATH] = {};
-  host.GetMachineNumber(machineNumber, MAX_PATH);
+  wchar_t machineNumber[kMachineNumberSize] = {};
+  host.GetMachineNumber(machineNumber, kMachineNumberSize);
+  machineNumber[kMachineNumberSize - 1] = L'\0';  // A host that fills the buffer leaves no terminator.
   values["machine_number"] = WideToUtf8(machineNumber);
   values["sn"] = GetHashedSN();
   if (const TFileVersion version = GetExeFileVersion(); !FormatVersion(version).IsEmpty()) {

@@ -10,6 +10,7 @@
 #include "tests/support/Deployment.h"
 #include "tests/support/FakeHostServices.h"
 #include "tests/support/LoadedPlugin.h"
+#include "tests/support/LogReader.h"
 #include "tests/support/SimulatedMachine.h"
 #include "tests/support/TestServer.h"
 
@@ -47,6 +48,8 @@ class BusinessItemsTest : public testing::Test {
     manager = FindExport<decltype(AttachHostServices)>(m_plugin->Module(), "AttachHostServices")(&host);
   }
 
+  std::vector<std::string> PluginLog() const { return ReadLog(GetModulePath(m_plugin->Module())); }
+
   CTestServer server;
   CFakeHostServices host;
   IDriverManager* manager = nullptr;
@@ -81,6 +84,10 @@ TEST_F(BusinessItemsTest, DescribesThisMachineAndKeepsTheItemsThatCanBeShown) {
                                                "websiteID=10028&pctype="));
   EXPECT_THAT(sent.target, testing::HasSubstr("&rvtick=secret-ticket&mac=A4-C3-F0-12-34-56&"));
   EXPECT_THAT(sent.target, testing::EndsWith("&warrantyBegin=2020-01-01&warrantyEnd=2023-01-01"));
+  // The request's line in the log keeps the access code and the ticket to itself.
+  EXPECT_THAT(PluginLog(), testing::Contains(testing::HasSubstr("?securityCode=******&websiteID=10028")));
+  EXPECT_THAT(PluginLog(), testing::Each(testing::AllOf(testing::Not(testing::HasSubstr("VGVzdCBhY2Nlc3MgY29kZSwg")),
+                                                        testing::Not(testing::HasSubstr("secret-")))));
 
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(std::tuple(items[0]->adt, items[0]->btn, items[0]->clickUrl, items[0]->describe),
@@ -101,6 +108,13 @@ TEST_F(BusinessItemsTest, AddsNothingForAnAnswerWithoutItemLists) {
   std::vector<CRefPtr<TBusinessInfo>> items;
   EXPECT_FALSE(manager->GetBusinessInfo(&items)) << "no record";
   EXPECT_EQ(server.Requests().size(), 4u);
+
+  // This machine's values come first: a warranty that is not cached is asked for all the same.
+  PutRegistryText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ostrel\\TideWatch", L"MachineSN", L"ANOTHER");
+  host.apis["Warranty"] = {WideToUtf8(server.Url("/warranty")), TApiInfo::kPost};
+  EXPECT_FALSE(manager->GetBusinessInfo(&items));
+  ASSERT_EQ(server.Requests().size(), 5u);
+  EXPECT_EQ(server.Requests().back().target, "/warranty");
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ TEST_F(HardwareReportTest, UploadsTheSignedPluginsAnswerOnceAndMarksTheAccount) 
   EXPECT_EQ(body["bit"].asUInt(), 32u);
   EXPECT_EQ(DecryptField(body["ensn"].asString()), "PF3KX7Q2");
   EXPECT_EQ(body["sn"].asString().size(), 64u);
+  EXPECT_THAT(ReadLog(PluginPath()), testing::Each(testing::Not(testing::HasSubstr("secret-"))))
+      << "no token or ticket reaches the log";
 
   // The nine summaries as the plug-in answers them, the battery's under "gcard" and the network's under
   // "mic" as the service has always had them.

@@ -118,6 +118,7 @@ TEST_F(LogUploadTest, SendsTheListedLogsOfAFeedbackInAFolderNamedWithoutForbidde
   EXPECT_EQ(sent.target, kPath);
   EXPECT_THAT(sent.Header("Content-Type"), testing::StartsWith("multipart/form-data"));
   EXPECT_EQ(Part(sent, "access_token"), "secret-token");
+  EXPECT_THAT(ReadLog(), testing::Each(testing::Not(testing::HasSubstr("secret-token"))));
   std::string fileName;
   const TZipContents zip = OpenZip(Part(sent, "file", &fileName));
   EXPECT_EQ(fileName, "7..x(PF3KX7Q2).zip");
@@ -136,7 +137,7 @@ TEST_F(LogUploadTest, SendsTheUploadFolderAsItIsWithoutALogList) {
   EXPECT_TRUE(Exists(Local(L"Ostrel\\sitehaven\\(PF3KX7Q2)\\userinfo.txt")));
 }
 
-TEST_F(LogUploadTest, SendsTheUpdateLogsZippedBesideTheirFolder) {
+TEST_F(LogUploadTest, SendsTheUpdateLogsZippedBesideTheirFolderWithTheirUserInfoInCp936) {
   PutFile(Local(L"Ostrel\\sitehaven\\Update_Tmp\\TideWatch\\Ostrel_TideWatch.log"), "suite");
   PutFile(Local(L"Ostrel\\sitehaven\\Update_Tmp\\TideWatch\\Ostrel_Appupdate.log"), "update");
   PutFile(Local(L"Ostrel\\sitehaven\\updatelog\\stale.log"), "from an earlier upload");
@@ -146,7 +147,8 @@ TEST_F(LogUploadTest, SendsTheUpdateLogsZippedBesideTheirFolder) {
   std::string fileName;
   const TZipContents zip = OpenZip(Part(Uploaded(), "file", &fileName));
   EXPECT_EQ(fileName, "updatelog.zip");
-  EXPECT_EQ(zip.names, "Ostrel_Appupdate.log Ostrel_TideWatch.log");
+  EXPECT_EQ(zip.names, "Ostrel_Appupdate.log Ostrel_TideWatch.log userinfo.txt");
+  EXPECT_THAT(zip.userInfo, testing::HasSubstr("\r\n主机编号(SN)：PF3KX7Q2\r\n"));
   EXPECT_EQ(Part(Uploaded(), "access_token"), "");
   EXPECT_TRUE(Exists(Local(L"Ostrel\\sitehaven\\updatelog.zip")));
 }
