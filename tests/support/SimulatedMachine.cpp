@@ -42,3 +42,9 @@ void CSimulatedMachine::Attach(HMODULE module) {
   static const std::vector<sim::TAnswer> answers = AllAnswers();
   m_patches.push_back(std::make_unique<sim::CImportPatch>(module, answers));
 }
+
+void CSimulatedMachine::StartRecording() { m_machine->StartRecording(); }
+
+std::vector<sim::TAnsweredCall> CSimulatedMachine::AnsweredCalls() const { return m_machine->AnsweredCalls(); }
+
+long CSimulatedMachine::LiveComObjects() { return sim::LiveWmiObjects(); }

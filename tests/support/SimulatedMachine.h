@@ -7,16 +7,18 @@
 #include <vector>
 
 #include "Platform/CStringW.h"
+#include "tests/support/sim/Machine.h"
 
 namespace sim {
 class CImportPatch;
-class CMachine;
 }  // namespace sim
 
 // A machine described by a JSON file (tests/machines/*.json), put under the modules that are attached to
 // it: their calls to WMI, SMBIOS, devices, SetupAPI, displays, services, adapters and the hardware's
 // registry keys reach it in place of Windows, and it answers them as the drivers and services would. Any
-// call that it answers can be made to fail with "failures": [{"call": "DeviceIoControl", "subject": "0x4D02C"}].
+// call that it answers can be made to fail with "failures": [{"call": "DeviceIoControl", "subject": "0x4D02C"}],
+// where the subject is part of the call's query, namespace, class and property ("Win32_BIOS.Name"), path,
+// control code or service name, or with "whole": true all of it. It can record the calls that it answers.
 //
 // One machine at a time, for as long as it lives. Its constructor and Attach throw std::runtime_error for
 // a description that is not a machine.
@@ -29,6 +31,12 @@ class CSimulatedMachine {
   ~CSimulatedMachine();  // Gives the attached modules back to Windows.
 
   void Attach(HMODULE module);
+
+  // The calls answered since StartRecording, in their order, as a failure would name them.
+  void StartRecording();
+  std::vector<sim::TAnsweredCall> AnsweredCalls() const;
+  // The machine's WMI objects that a client still holds, of this machine and of any before it.
+  static long LiveComObjects();
 
  private:
   std::unique_ptr<sim::CMachine> m_machine;

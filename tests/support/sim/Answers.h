@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <span>
 
 #include "tests/support/sim/ImportTable.h"
@@ -10,6 +12,10 @@ class CMachine;
 
 // Throws std::runtime_error for a WMI value that the machine cannot answer.
 void CheckWmi(const CMachine& machine);
+
+// The locators, services, enumerators and objects of WMI that the machine has handed out and that are
+// still referenced.
+LONG LiveWmiObjects();
 
 // The calls that each side of the machine answers.
 std::span<const TAnswer> WmiAnswers();

@@ -83,10 +83,18 @@ CMachine::CMachine(CJsonView description) : m_description(std::move(description)
   }
 }
 
-bool CMachine::Fails(std::string_view call, std::wstring_view subject) const {
+bool CMachine::Fails(std::string_view call, std::wstring_view subject) {
+  if (m_recording) {
+    const CScopedLock lock(m_lock);
+    m_answered.push_back({std::string(call), CStringW(subject)});
+  }
   for (const CJsonView& failure : m_description["failures"].Elements()) {
     if (failure["call"].Text() != call) continue;
     const CStringW part = failure["subject"].WideText().value_or(L"");
+    if (failure["whole"].Bool().value_or(false)) {
+      if (EqualsNoCase(subject, part.View())) return true;
+      continue;
+    }
     if (part.IsEmpty()) return true;
     if (subject.size() < static_cast<size_t>(part.GetLength())) continue;
     for (size_t start = 0; start + part.GetLength() <= subject.size(); ++start) {
@@ -94,6 +102,11 @@ bool CMachine::Fails(std::string_view call, std::wstring_view subject) const {
     }
   }
   return false;
+}
+
+std::vector<TAnsweredCall> CMachine::AnsweredCalls() {
+  const CScopedLock lock(m_lock);
+  return m_answered;
 }
 
 DWORD CMachine::GetServiceState(const CStringW& name) {

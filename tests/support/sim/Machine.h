@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Common/system/CriticalSection.h"
 #include "Common/text/Json.h"
@@ -39,6 +42,14 @@ class CHandleTable {
   std::map<HANDLE, TEntry> m_entries;
 };
 
+// A call that the machine answered, with the subject that a failure is matched against.
+struct TAnsweredCall {
+  std::string call;
+  CStringW subject;
+
+  friend bool operator==(const TAnsweredCall&, const TAnsweredCall&) = default;
+};
+
 // The machine that the patched modules see: its description, and what has changed since it started.
 class CMachine {
  public:
@@ -48,8 +59,13 @@ class CMachine {
   CJsonView operator[](std::string_view member) const { return m_description[member]; }
 
   // Whether the description's "failures" name this call, and, when the failure gives a subject, whether it
-  // is part of this call's subject (ignoring case). The call fails with the error a driver would give.
-  bool Fails(std::string_view call, std::wstring_view subject = {}) const;
+  // is part of this call's subject, or with "whole": true the subject itself (ignoring case). The call
+  // fails with the error a driver would give. While the machine records, the call is noted as answered.
+  bool Fails(std::string_view call, std::wstring_view subject = {});
+
+  // The calls answered since the recording began, in their order.
+  void StartRecording() { m_recording = true; }
+  std::vector<TAnsweredCall> AnsweredCalls();
 
   CHandleTable& Handles() { return m_handles; }
 
@@ -62,6 +78,8 @@ class CMachine {
   CHandleTable m_handles;
   CCriticalSection m_lock;
   std::map<CStringW, DWORD> m_serviceStates;  // Upper-case names.
+  std::atomic<bool> m_recording = false;
+  std::vector<TAnsweredCall> m_answered;
 };
 
 // The machine now attached. Only the calls that it answers reach it, and only while it is attached.

@@ -27,9 +27,16 @@ constexpr IID kSimulatedObject = {0x5E1A7C3B, 0x0D2F, 0x4B61, {0x9A, 0x44, 0x2C,
 
 using TProperties = std::vector<std::pair<CStringW, CJsonView>>;
 
+// The machine's objects that are alive, so that a test can tell a reference that a client never released.
+std::atomic<LONG> g_liveObjects = 0;
+
 template <typename Interface>
 class TComObject : public Interface {
  public:
+  TComObject() { ++g_liveObjects; }
+  TComObject(const TComObject&) = delete;
+  TComObject& operator=(const TComObject&) = delete;
+
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     if (iid == IID_IUnknown || iid == __uuidof(Interface) || iid == kSimulatedObject) {
@@ -48,7 +55,7 @@ class TComObject : public Interface {
   }
 
  protected:
-  virtual ~TComObject() = default;
+  virtual ~TComObject() { --g_liveObjects; }
 
  private:
   std::atomic<ULONG> m_references = 1;
@@ -138,11 +145,13 @@ bool Matches(const CJsonView& value, const sim::TWqlQuery::TLiteral& literal) {
 
 class CWbemObject final : public TComObject<IWbemClassObject> {
  public:
-  explicit CWbemObject(TProperties properties) : m_properties(std::move(properties)) {}
+  CWbemObject(CStringW className, TProperties properties)
+      : m_className(std::move(className)), m_properties(std::move(properties)) {}
 
   HRESULT STDMETHODCALLTYPE Get(LPCWSTR name, LONG, VARIANT* value, CIMTYPE* type, LONG* flavor) override {
     if (!name) return WBEM_E_INVALID_PARAMETER;
-    if (sim::Machine().Fails("IWbemClassObject::Get", name)) return WBEM_E_FAILED;
+    // "Win32_DiskDrive.Size": a failure may name the property alone or of one class.
+    if (sim::Machine().Fails("IWbemClassObject::Get", (m_className + L'.' + name).View())) return WBEM_E_FAILED;
     const auto property = std::ranges::find_if(
         m_properties, [name](const auto& property) { return sim::EqualsNoCase(property.first.View(), name); });
     if (property == m_properties.end()) return WBEM_E_NOT_FOUND;
@@ -172,7 +181,7 @@ class CWbemObject final : public TComObject<IWbemClassObject> {
   }
   HRESULT STDMETHODCALLTYPE Clone(IWbemClassObject** copy) override {
     if (!copy) return WBEM_E_INVALID_PARAMETER;
-    return HandOut<IWbemClassObject>(new CWbemObject(m_properties), copy);
+    return HandOut<IWbemClassObject>(new CWbemObject(m_className, m_properties), copy);
   }
   HRESULT STDMETHODCALLTYPE GetObjectText(LONG, BSTR*) override { return WBEM_E_NOT_SUPPORTED; }
   HRESULT STDMETHODCALLTYPE SpawnDerivedClass(LONG, IWbemClassObject**) override { return WBEM_E_NOT_SUPPORTED; }
@@ -198,6 +207,7 @@ class CWbemObject final : public TComObject<IWbemClassObject> {
   HRESULT STDMETHODCALLTYPE GetMethodOrigin(LPCWSTR, BSTR*) override { return WBEM_E_NOT_SUPPORTED; }
 
  private:
+  CStringW m_className;
   TProperties m_properties;
 };
 
@@ -211,7 +221,7 @@ class CWbemEnumerator final : public TComObject<IEnumWbemClassObject> {
     *returned = 0;
     if (sim::Machine().Fails("IEnumWbemClassObject::Next", m_className.View())) return WBEM_E_FAILED;
     for (; *returned < count && m_next < m_objects.size(); ++*returned) {
-      objects[*returned] = new CWbemObject(m_objects[m_next++]);
+      objects[*returned] = new CWbemObject(m_className, m_objects[m_next++]);
     }
     return *returned == count ? WBEM_S_NO_ERROR : WBEM_S_FALSE;
   }
@@ -246,8 +256,12 @@ class CWbemServices final : public TComObject<IWbemServices> {
     if (!query) return WBEM_E_INVALID_QUERY;
 
     CJsonView instances;
+    CStringW className;  // As the machine spells it.
     for (const std::string& name : m_classes.MemberNames()) {
-      if (sim::EqualsNoCase(Utf8ToWide(name).View(), query->className)) instances = m_classes[name];
+      if (sim::EqualsNoCase(Utf8ToWide(name).View(), query->className)) {
+        instances = m_classes[name];
+        className = Utf8ToWide(name);
+      }
     }
     if (!instances.IsArray()) return WBEM_E_INVALID_CLASS;  // The machine has no such class.
 
@@ -255,8 +269,7 @@ class CWbemServices final : public TComObject<IWbemServices> {
     for (const CJsonView& instance : instances.Elements()) {
       if (const std::optional<TProperties> object = Select(*query, instance)) objects.push_back(*object);
     }
-    return HandOut<IEnumWbemClassObject>(new CWbemEnumerator(CStringW(query->className), std::move(objects)),
-                                         enumerator);
+    return HandOut<IEnumWbemClassObject>(new CWbemEnumerator(std::move(className), std::move(objects)), enumerator);
   }
 
   HRESULT STDMETHODCALLTYPE OpenNamespace(const BSTR, LONG, IWbemContext*, IWbemServices**,
@@ -420,6 +433,8 @@ const sim::TAnswer kAnswers[] = {
 namespace sim {
 
 std::span<const TAnswer> WmiAnswers() { return kAnswers; }
+
+LONG LiveWmiObjects() { return g_liveObjects; }
 
 void CheckWmi(const CMachine& machine) {
   const CJsonView namespaces = machine["wmi"];
