@@ -19,7 +19,10 @@ int main(int count, char** arguments) {
   testing::InitGoogleMock(&count, arguments);
   const int result = RUN_ALL_TESTS();
 
-  // As in the DLL, no static may be destroyed under a worker thread that is still on its way out.
+  // Worker threads that a test started may still be running, and may hold a lock of the C runtime or
+  // of the heap. Ending them in the middle and then running the modules' clean-up, as ExitProcess does,
+  // can deadlock or crash after the last test passed; so the process ends here, once its output is out.
   std::fflush(nullptr);
-  ExitProcess(result);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
+  return result;
 }
