@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include "tests/support/StartedThreads.h"
+
 int main(int count, char** arguments) {
   // The tests write c:\config.ini and the suite's registry keys: never on a machine that matters.
   if (!std::getenv("SURVEYOR_TEST_POOL")) {
@@ -21,5 +23,6 @@ int main(int count, char** arguments) {
 
   // As in the DLL, no static may be destroyed under a worker thread that is still on its way out.
   std::fflush(nullptr);
+  WaitForThreadsToStart();
   ExitProcess(result);
 }
