@@ -5,6 +5,8 @@
 #include <atomic>
 
 #include "Common/system/CriticalSection.h"
+#include "asynchttp/async/Any.h"
+#include "asynchttp/async/AsyncResult.h"
 #include "asynchttp/async/EventObserver.h"
 #include "biz/IDriverManager.h"
 
@@ -70,17 +72,44 @@ class CDriverManager final : public IDriverManager, public tdwutil::CEventObserv
   bool ParseASECommonData(std::vector<CRefPtr<TAseAdInfo>>* ads, CStringW positionId, CStringW contentKey) override;
   CStringW DownloadPicture(CStringW folder, CStringW pictureUrl) override;
 
+  // Loads this library's plug-in, once its signature is trusted, and waits for its hardware answer, which
+  // fills driver_hardwareInfo. Once it has, every call answers true at once.
+  bool SyncGetHardwareInfo();
+  // The same for the persona reports, which merge the answer into g_pPersonasHardwareInfo on this thread.
+  bool SyncGetPersonasHardwareInfo();
+  // The daily statistics report that AsyncReportTeuDailyLiving starts; it blocks until it is done, after any
+  // report before it.
+  void Thread_ReportTeuDailyLiving(std::string source, std::string accessToken);
+
  private:
+  // Result handlers of the asynchronous operations; the value holds the caller's callback.
+  void OnEvaluationResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback);
+  void OnSecurityNumResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback);
+  void OnPrivilegeInfoResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback);
+  void ReportHardwareinfoInThread();
+  void Thread_ReportPersonasManagerOffline();
+  void Thread_ReportPersonasRealTime(CStringW visitPosition);
+
+  // What the log worker collects.
+  enum ELogMode : int { kLogFeedback = 1, kLogUpdate, kLogDumps };
+  // Collects, zips and uploads, one upload at a time; a dump's path is absolute, every other folder lies
+  // below the user's local application data. True when the service took the zip.
+  bool CollectAndUploadLogs(CStringW folder, std::string accessToken, int mode, CStringW problem, CStringW contact);
+
   CCriticalSection m_hardwareInfoLock;
   CCriticalSection m_logUploadLock;
-  bool m_logUploadResult = false;
+  std::atomic<bool> m_logUploadResult = false;
   CCriticalSection m_statisticsLock;
-  bool m_statisticsResult = false;
+  std::atomic<bool> m_statisticsResult = false;  // Read without the lock.
   CCriticalSection m_personaLock;
 };
 
 // Null until the manager is first used.
 extern std::atomic<CDriverManager*> g_pDriverManager;
+class CHardwareInfoResponse;
+// The plug-in's nine answers, merged for the persona reports; null until they have come whole.
+extern CHardwareInfoResponse* g_pPersonasHardwareInfo;
+
 // Signalled when the plug-in's hardware answer has arrived; made by Init.
 extern std::atomic<HANDLE> g_hHardwareInfoEvent;
 

@@ -79,9 +79,12 @@ bool GetWarrantyDates(CStringW& start, CStringW& end, std::string accessToken, b
   return true;
 }
 
-bool CDriverManager::SyncWarranty(std::string accessToken, TWarrantyInfo* warranty) {
+bool CDriverManager::SyncWarranty(std::string accessToken, TWarrantyInfo* warranty) try {
   const auto answer = SendForAnswer(BuildWarrantyRequest(std::move(accessToken)));
   return answer && ParseWarrantyResult(*answer, warranty) == 0;
+} catch (...) {
+  LogEscapedException(__func__);
+  return false;
 }
 
 CRefPtr<CHttpWebRequest> BuildWarrantyRequest(std::string accessToken) {

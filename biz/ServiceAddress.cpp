@@ -10,6 +10,16 @@ namespace {
 
 TServiceAddress FromRecord(const TApiInfo& record) { return {AnsiToWide(record.url), record.method}; }
 
+TServiceAddress ApplyRecord(const TApiInfo* record, TServiceAddress builtIn, ERecordUse use) {
+  if (!record) return builtIn;
+  if (use == ERecordUse::kWhole || (use == ERecordUse::kWholeUnlessUrlEmpty && !record->url.empty())) {
+    return FromRecord(*record);
+  }
+  if (use == ERecordUse::kMethodAndNonEmptyUrl) builtIn.method = record->method;
+  if (use != ERecordUse::kWholeUnlessUrlEmpty && !record->url.empty()) builtIn.url = AnsiToWide(record->url);
+  return builtIn;
+}
+
 }  // namespace
 
 TServiceAddress BuiltInAddress(std::string_view service, const wchar_t* path, int method) {
@@ -30,11 +40,11 @@ const TApiInfo* FindServiceRecord(const char* key) {
 }
 
 TServiceAddress ResolveAddress(const char* key, TServiceAddress builtIn, ERecordUse use) {
-  const TApiInfo* const record = FindServiceRecord(key);
-  if (!record) return builtIn;
-  if (use == ERecordUse::kWhole) return FromRecord(*record);
-  if (!record->url.empty()) builtIn.url = AnsiToWide(record->url);
-  return builtIn;
+  return ApplyRecord(FindServiceRecord(key), std::move(builtIn), use);
+}
+
+TServiceAddress ResolveConfigAddress(const char* key, TServiceAddress builtIn, ERecordUse use) {
+  return ApplyRecord(GetConfigManager().GetApi(key), std::move(builtIn), use);
 }
 
 TServiceAddress ResolveOverridableAddress(const char* key, TServiceAddress builtIn, ERecordUse use) {

@@ -23,13 +23,19 @@ TServiceAddress HostRecordAddress(const char* key);
 
 // How a record found for the key changes a built-in address.
 enum class ERecordUse {
-  kWhole,            // Its URL and method replace the built-in ones.
-  kNonEmptyUrlOnly,  // Its URL does, unless it is empty; the method stays.
+  kWhole,                 // Its URL and method replace the built-in ones.
+  kNonEmptyUrlOnly,       // Its URL does, unless it is empty; the method stays.
+  kMethodAndNonEmptyUrl,  // Its method does, and its URL unless that is empty.
+  kWholeUnlessUrlEmpty,   // Its URL and method do, unless its URL is empty.
 };
 
 // Built-in form: the host's record when a host is attached, else the configuration's, changes the address
 // as the use says.
 TServiceAddress ResolveAddress(const char* key, TServiceAddress builtIn, ERecordUse use = ERecordUse::kWhole);
+
+// Built-in form for the services whose records only the configuration holds: its record changes the address
+// as the use says, whether or not a host is attached.
+TServiceAddress ResolveConfigAddress(const char* key, TServiceAddress builtIn, ERecordUse use = ERecordUse::kWhole);
 
 // Override-file form: the key's setting in the local override file wins when it is not empty, with the
 // built-in method; otherwise as ResolveAddress.

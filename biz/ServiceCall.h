@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,9 @@
 
 #include "Common/text/Json.h"
 #include "Platform/CStringW.h"
+#include "asynchttp/async/Any.h"
+#include "asynchttp/async/AsyncCallback.h"
+#include "asynchttp/async/AsyncResult.h"
 #include "asynchttp/http/HttpWebRequest.h"
 #include "biz/ServiceAddress.h"
 
@@ -22,6 +27,11 @@ inline constexpr char kKeyId[] = "1";  // "key_id": the services know one key.
 // The standard fields; each is empty when there is no host or the host has none.
 std::string HostAccessToken();
 std::string HostCtsToken();
+// The host's machine category, as its buffer of kPcTypeSize characters holds it.
+inline constexpr int kPcTypeSize = 260;
+CStringW HostPcType();
+// The first adapter's address as GetMacAddress gives it; empty when the adapters cannot be listed.
+CStringW FirstAdapterMac();
 // The user's ticket for the assistant realm, and that realm; both empty when the deployment names no realm.
 std::string ServiceTicket();
 std::string AssistantRealm();
@@ -34,15 +44,58 @@ inline constexpr size_t kRecordCipherSize = 1024;
 // there is no key or the cipher does not fit: the field may not go out in the clear.
 std::optional<std::string> EncryptIdentifier(std::string_view plain);
 std::optional<std::string> EncryptRecord(std::string_view plain);
+// The same for a record that is not bounded by a buffer.
+std::optional<std::string> EncryptWholeRecord(std::string_view plain);
 
 // A POST or GET of the JSON body to the address; empty when the address is nowhere.
 CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address, const Json::Value& body);
+// The same without a body, for services that take their values in the query and still want the type.
+CRefPtr<CHttpWebRequest> MakeJsonRequest(const TServiceAddress& address);
 
 // The body of a 2xx answer; nothing for no request or a failed exchange.
 std::optional<std::string> SendForAnswer(const CRefPtr<CHttpWebRequest>& request);
 
 // The answer as JSON; nothing for no request, a failed exchange, or a text that is not JSON.
 std::optional<CJsonView> SendForJson(const CRefPtr<CHttpWebRequest>& request);
+
+// A value that a service takes appended to a query or form as it is, unencoded. What would end the value,
+// or the request line, is percent-escaped: "&", "#", blanks and control characters. Every other character
+// goes as it is, so that the services read the values they always did.
+std::string EscapeAppendedValue(std::string_view value);
+CStringW EscapeAppendedValue(const CStringW& value);
+
+// An operation's last resort, called in its catch (...) block: what its work threw (memory, a conversion)
+// is logged, and the operation answers failure, since no exception may reach a host.
+void LogEscapedException(const char* operation) noexcept;
+
+// The asynchronous exchange: the request goes out on a worker thread, where the owner's handler receives
+// its outcome and the caller's callback, which it hands to DeliverAnswer. Without a request nothing is sent
+// and the callback is never called.
+template <typename TOwner>
+void SendForCallback(TOwner* owner, const CRefPtr<CHttpWebRequest>& request,
+                     typename tdwutil::CAsyncCallback<TOwner>::Handler1 handler, tdwutil::IAsyncCallback* callback) {
+  if (request) request->SendAsync(tdwutil::MakeAsyncCallback(owner, handler, tdwutil::CAny(callback)));
+}
+
+// Reads an answer into a fresh record held by the value; 0 when the answer was JSON, 1 when not.
+using TAnswerReader = std::function<int32_t(const std::string& answer, tdwutil::CAny& value)>;
+
+// A handler's work on the worker thread. The body of a 2xx answer is read, and the caller's callback
+// receives the reader's code with the record, by way of the UI thread when a host registered one. Any other
+// outcome gives code 1 with the value int 0, on this thread. Without a callback the answer is read and dropped.
+void DeliverAnswer(tdwutil::CAsyncResult* exchange, const tdwutil::CAny& callback, const TAnswerReader& read);
+
+// The same with an answer parser of the services' kind and its record as the parser's defaults make it.
+template <typename TRecord>
+void DeliverAnswer(tdwutil::CAsyncResult* exchange, const tdwutil::CAny& callback,
+                   int32_t (*parse)(std::string answer, TRecord* record)) {
+  DeliverAnswer(exchange, callback, [parse](const std::string& answer, tdwutil::CAny& value) {
+    TRecord record;
+    const int32_t code = parse(answer, &record);
+    value = std::move(record);
+    return code;
+  });
+}
 
 // A member read as UTF-8 text into wide text; empty when absent or not a text.
 CStringW WideMember(const CJsonView& object, std::string_view member);

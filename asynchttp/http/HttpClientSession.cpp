@@ -7,9 +7,9 @@
 #include "Common/text/CredentialMask.h"
 #include "Common/text/StringUtils.h"
 
-namespace tdwutil {
-
 std::atomic<int> g_dwDefaultAccessType = INTERNET_OPEN_TYPE_PRECONFIG;
+
+namespace tdwutil {
 
 namespace {
 
@@ -326,8 +326,11 @@ bool CHttpClientSession::ReadHeaders(char* buffer, int size) {
   DWORD length = static_cast<DWORD>(size - 1);
   if (!HttpQueryInfoW(RequestHandle(), HTTP_QUERY_RAW_HEADERS_CRLF, buffer, &length, nullptr)) return false;
   m_rawHeaders = CStringW(reinterpret_cast<const wchar_t*>(buffer), static_cast<int>(length / sizeof(wchar_t)));
-  m_headers->Parse(RequestHandle(), m_rawHeaders);
-  return true;
+  if (m_headers->Parse(RequestHandle(), m_rawHeaders)) return true;
+  // A server that closed or reset without a status line, or sent garbage, gave no answer: a status of
+  // its own would pass for an HTTP error.
+  SetLastError(ERROR_HTTP_INVALID_SERVER_RESPONSE);
+  return false;
 }
 
 bool CHttpClientSession::IsShortBody(int64_t received) const {

@@ -17,6 +17,10 @@
 #include "asynchttp/http/HttpBody.h"
 #include "asynchttp/http/HttpHeaders.h"
 
+// The WinInet open type that new sessions start with: INTERNET_OPEN_TYPE_PRECONFIG or _DIRECT. Once a
+// session succeeds only with the other type, later sessions start direct.
+extern std::atomic<int> g_dwDefaultAccessType;
+
 namespace tdwutil {
 
 using CInternetHandle = CUniqueHandle<TNullHandleTraits<HINTERNET, InternetCloseHandle>>;
@@ -30,10 +34,6 @@ constexpr DWORD kReplaceOrAddHeader = HTTP_ADDREQ_FLAG_REPLACE | HTTP_ADDREQ_FLA
 // The session's last error when no connection could be made, or when the machine counts as offline.
 constexpr int kHttpErrorNoConnection = -4;
 constexpr int kHttpErrorOffline = -1;
-
-// The WinInet open type that new sessions start with: INTERNET_OPEN_TYPE_PRECONFIG or _DIRECT. Once a
-// session succeeds only with the other type, later sessions start direct.
-extern std::atomic<int> g_dwDefaultAccessType;
 
 // One HTTP exchange over WinInet, following redirects. The body is collected from form fields, raw
 // texts and files before the request is sent.

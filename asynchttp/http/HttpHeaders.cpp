@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Common/text/Convert.h"
+#include "Common/text/StringUtils.h"
 
 namespace tdwutil {
 
@@ -53,31 +54,19 @@ class CHeaderQuery {
 
 CStringW Trimmed(CStringW text) { return text.Trim(); }
 
-// The parts between the semicolons, the empty ones left out.
-std::vector<CStringW> SplitAtSemicolons(const CStringW& text) {
-  std::vector<CStringW> parts;
-  for (int start = 0; start <= text.GetLength();) {
-    int end = text.Find(L';', start);
-    if (end < 0) end = text.GetLength();
-    if (end > start) parts.push_back(text.Mid(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 }  // namespace
 
-void CHttpResponseHeaders::Parse(HINTERNET request, const CStringW& raw) {
+bool CHttpResponseHeaders::Parse(HINTERNET request, const CStringW& raw) {
   *this = CHttpResponseHeaders();
   rawHeaders = raw;
 
   DWORD number = 0;
   DWORD numberSize = sizeof(number);
   // A request that was never answered may report the status 0.
-  if (HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &number, &numberSize, nullptr) &&
-      number != 0) {
-    status = static_cast<int32_t>(number);
-  }
+  const bool answered =
+      HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &number, &numberSize, nullptr) &&
+      number != 0;
+  if (answered) status = static_cast<int32_t>(number);
 
   CHeaderQuery query(request);
   CStringW text;
@@ -97,7 +86,8 @@ void CHttpResponseHeaders::Parse(HINTERNET request, const CStringW& raw) {
   query.Text(HTTP_QUERY_CONTENT_ENCODING, contentEncoding);
   // By name: not every WinInet answers HTTP_QUERY_REFRESH, though all know the header.
   if (query.Text(HTTP_QUERY_CUSTOM, text, nullptr, L"Refresh")) {
-    const std::vector<CStringW> parts = SplitAtSemicolons(Trimmed(text));
+    std::vector<CStringW> parts;
+    SplitString(Trimmed(text), L";", parts);
     if (!parts.empty()) {
       refreshPresent = 1;
       refreshSeconds = _wtoi(Trimmed(parts[0]));
@@ -106,6 +96,7 @@ void CHttpResponseHeaders::Parse(HINTERNET request, const CStringW& raw) {
   }
   if (query.Text(HTTP_QUERY_CONTENT_TYPE, text)) contentType = Trimmed(text).MakeLower();
   if (query.Text(HTTP_QUERY_CONTENT_DISPOSITION, text)) contentDisposition = Trimmed(text);
+  return answered;
 }
 
 bool CHttpResponseHeaders::ParseCookie(const std::string& text, THttpCookie& out) {

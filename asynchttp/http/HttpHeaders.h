@@ -38,8 +38,8 @@ class CHttpResponseHeaders {
   virtual ~CHttpResponseHeaders() = default;
 
   // From WinInet's queries on the answered request; a header that is missing, or whose text breaks
-  // the line it came on, leaves its fields empty.
-  void Parse(HINTERNET request, const CStringW& rawHeaders);
+  // the line it came on, leaves its fields empty. False when the answer had no status line.
+  bool Parse(HINTERNET request, const CStringW& rawHeaders);
   // One Set-Cookie text in the thread's ANSI code page. False when it holds no pair at all.
   static bool ParseCookie(const std::string& text, THttpCookie& out);
 

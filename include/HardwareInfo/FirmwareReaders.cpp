@@ -38,7 +38,9 @@ CResourceIterator* CSystemResourceRetrieval::RetrieveBIOS() {
   return ReadFirst(BIOS_Resource, L"Win32_BIOS", [](IWbemClassObject* object, TResourceProperties& properties) {
     StoreProperty(properties, L"Manufacturer", WmiText(object, L"Manufacturer"));
     StoreProperty(properties, L"SMBIOSBIOSVersion", WmiText(object, L"SMBIOSBIOSVersion"));
-    StoreProperty(properties, L"ReleaseDate", FormatCimDate(WmiText(object, L"ReleaseDate")));
+    // A firmware without a date has none, rather than the two dashes alone.
+    const CStringW releaseDate = WmiText(object, L"ReleaseDate");
+    StoreProperty(properties, L"ReleaseDate", releaseDate.IsEmpty() ? CStringW() : FormatCimDate(releaseDate));
     StoreProperty(properties, L"SerialNumber", WmiText(object, L"SerialNumber"));
     return true;
   });

@@ -1,7 +1,5 @@
 #include "HardwareInfo/SystemResourceRetrieval.h"
 
-#include "Common/system/Logger.h"
-
 namespace {
 
 // The services that WMI needs, in the order they depend on each other.
@@ -10,6 +8,7 @@ constexpr const wchar_t* kWmiServices[] = {L"RpcSs", L"Winmgmt", L"wmiApSrv"};
 constexpr TWmiConnectOptions kSessionOptions = {
     .authenticationLevel = RPC_C_AUTHN_LEVEL_PKT,
     .setProxyBlanket = true,
+    .proxyBlanketRequired = false,
     .connectFlags = WBEM_FLAG_CONNECT_USE_MAX_WAIT,
     .locator = &kWbemAdministrativeLocator,
 };
@@ -42,11 +41,11 @@ CResourceIterator* CSystemResourceRetrieval::Cursor(EResourceCategory category) 
 CComPtr<IEnumWbemClassObject> CSystemResourceRetrieval::Select(const wchar_t* wmiClass) {
   CComPtr<IEnumWbemClassObject> objects;
   if (!m_wmi.IsConnected() || !Cursor(Processor_Resource)) {
-    LOG_TRACE(L"service_ null");
+    DebugTrace(L"service_ null \r\n");
     return objects;
   }
   objects = m_wmi.Query(FormatText(L"SELECT * FROM %s", wmiClass));
-  if (!objects) LOG_TRACE(L"select wmi error SELECT_WMI %s %d", wmiClass, static_cast<int>(GetLastError()));
+  if (!objects) DebugTrace(L"select wmi error SELECT_WMI %s %d", wmiClass, static_cast<int>(GetLastError()));
   return objects;
 }
 
@@ -56,7 +55,7 @@ CResourceIterator* CSystemResourceRetrieval::ReadFirst(EResourceCategory categor
   if (!objects) return nullptr;
   CComPtr<IWbemClassObject> object;
   if (NextWmiObject(objects.Get(), object) != EWmiNext::kObject) {
-    LOG_TRACE(L"next wmi error Next_WMI %d", ++m_nextFailures);
+    DebugTrace(L"next wmi error Next_WMI %d", ++m_nextFailures);
     return nullptr;
   }
   CResourceIterator* const cursor = Cursor(category);
@@ -79,7 +78,7 @@ CResourceIterator* CSystemResourceRetrieval::ReadEvery(EResourceCategory categor
       case EWmiNext::kEnd: return cursor;
       case EWmiNext::kFailed:
         // What was read before is dropped with the rest.
-        LOG_TRACE(L"next wmi error Next_WMI %d", ++m_nextFailures);
+        DebugTrace(L"next wmi error Next_WMI %d", ++m_nextFailures);
         cursor->Clear();
         return nullptr;
       case EWmiNext::kObject: break;

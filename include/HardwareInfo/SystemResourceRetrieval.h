@@ -32,6 +32,8 @@ class CSystemResourceRetrieval {
   CResourceIterator* RetrieveSoundDevice();
   CResourceIterator* RetrieveDiskDrive();
   CResourceIterator* RetrieveNetworkInterface();
+  // The batteries from their driver; an empty cursor without one, null when they cannot be listed.
+  CResourceIterator* RetrieveBattery();
 
  private:
   // Fills the map of one object; false leaves the device out.
@@ -54,6 +56,11 @@ struct TDiskSmartInfo;
 // The media type that the storage management classes give the disk of that serial number, 0 when
 // none has it.
 void GetDiskMediaType(const CStringW& serialNumber, TDiskSmartInfo& info);
+
+// The readers' diagnostic hook, silent: a consumer learns of a failed query from the null cursor alone,
+// and the log is not told of it.
+template <typename... TValues>
+void DebugTrace(const wchar_t* /*format*/, TValues... /*values*/) {}
 
 // Starts a Windows service, or lets a paused one continue. 1 when it could be opened, else 0.
 int EnsureServiceRunning(const wchar_t* serviceName);

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "Common/identity/MachineIdentity.h"
+#include "Common/identity/IdentityValues.h"
 #include "Common/identity/SmbiosFirmware.h"
 #include "Common/suite/ConfigManager.h"
 #include "Common/system/Logger.h"
@@ -128,9 +128,7 @@ void SpreadArray(IWbemClassObject* array, MemoryInformationResponse& memory) {
   memory.maximumCapacity += arrayCapacity;
   const uint32_t slots = static_cast<uint32_t>(ReadInteger(array, L"MemoryDevices").value_or(0)) & kLowWord;
 
-  wchar_t machineType[kMachineTextSize] = {};
-  QueryMachineModel(machineType);
-  if (MatchesAnyPattern(OnBoardSlotMachines(), machineType, L";", true)) {
+  if (MatchesAnyPattern(OnBoardSlotMachines(), GetMachineType(), L";", true)) {
     LOG_INFO(L"use new func");
     const uint32_t onBoard = SpreadSlotsAroundOnBoard(memory.modules, arrayCapacity, slots);
     LOG_INFO(L"l_iOnboardNum:%d,memoryDevices:%d", static_cast<int>(onBoard), static_cast<int>(slots));

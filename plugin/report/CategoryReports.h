@@ -17,6 +17,7 @@ void ReportNetCards(CSystemResourceRetrieval& session, CHardwareInfoResponse& re
 void ReportSoundCards(CSystemResourceRetrieval& session, CHardwareInfoResponse& response);
 void ReportMemory(CSystemResourceRetrieval& session, CHardwareInfoResponse& response);
 void ReportDisplayAdapters(CSystemResourceRetrieval& session, CHardwareInfoResponse& response);
+void ReportBatteries(CSystemResourceRetrieval& session, CHardwareInfoResponse& response);
 
 // What the branches make of the readers' cursors. A null cursor, or one without devices, adds nothing.
 void FillProcessorItems(CResourceIterator* processors, CHardwareInfoResponse& response);
@@ -29,6 +30,8 @@ struct TMonitorInfo;
 void FillMonitorItems(const std::vector<TMonitorInfo>& monitors, CHardwareInfoResponse& response);
 // Every adapter that is not virtual; the summary joins each one's name and video memory with " + ".
 void FillDisplayItems(CResourceIterator* adapters, CHardwareInfoResponse& response);
+// A null cursor, for batteries that cannot be read, gives the one record of an internal battery.
+void FillBatteryItems(CResourceIterator* batteries, CHardwareInfoResponse& response);
 
 // The record of the disk at the cursor, given the bytes that its volumes use.
 std::unique_ptr<TDiskItem> MakeDiskItem(const CResourceIterator& disk, float usedBytes);

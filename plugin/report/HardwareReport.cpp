@@ -10,13 +10,21 @@ struct TCategoryBranch {
   TCategoryReport report;
 };
 
-// A category that is not listed answers with an empty list.
+// A category that is not listed answers with an empty list. One row a line, so that each category's
+// change stays on its own line.
+// clang-format off
 constexpr TCategoryBranch kBranches[] = {
-    {CPU_Item, ReportProcessors},   {MainBoard_Item, ReportMainBoard},     {Memory_Item, ReportMemory},
-    {Disk_Item, ReportDisks},       {Display_Item, ReportDisplayAdapters}, {Monitor_Item, ReportMonitors},
-    {NetCard_Item, ReportNetCards}, {SoundCard_Item, ReportSoundCards},  // A row per line keeps each category's change
-                                                                         // to its own line.
+    {CPU_Item, ReportProcessors},
+    {MainBoard_Item, ReportMainBoard},
+    {Memory_Item, ReportMemory},
+    {Disk_Item, ReportDisks},
+    {Display_Item, ReportDisplayAdapters},
+    {Monitor_Item, ReportMonitors},
+    {NetCard_Item, ReportNetCards},
+    {SoundCard_Item, ReportSoundCards},
+    {Battery_Item, ReportBatteries},
 };
+// clang-format on
 
 }  // namespace
 

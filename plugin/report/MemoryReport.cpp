@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "Common/identity/IdentityValues.h"
 #include "Common/identity/MachineIdentity.h"
 #include "Common/suite/ConfigManager.h"
 #include "Common/text/Convert.h"
@@ -107,19 +108,7 @@ std::unique_ptr<TMemoryItem> MakeMemoryItem(const TMemoryModule& module) {
 
 }  // namespace
 
-// The list names models by a part of their type, in any case; "*.*" names every model.
-bool IsMemoryFactorModel() {
-  CStringW list = Utf8ToWide(GetPluginParameter("MemoryFactorMT"));
-  if (list.IsEmpty()) list = kMemoryFactorModels;
-  if (list == L"*.*") return true;
-  wchar_t type[kMachineTextSize] = {};
-  QueryMachineModel(type);
-  CStringW machineType(type);
-  machineType.MakeLower();
-  std::vector<CStringW> pieces;
-  SplitString(list, L";", pieces);
-  return std::ranges::any_of(pieces, [&](CStringW& piece) { return machineType.Contains(piece.MakeLower()); });
-}
+bool IsMemoryFactorModel() { return IsMemoryFactorMT(kMemoryFactorModels); }
 
 void FillMemoryItems(MemoryInformationResponse& memory, const CStringW& model, IPluginHost* host,
                      CHardwareInfoResponse& response) {

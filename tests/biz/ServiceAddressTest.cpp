@@ -35,6 +35,8 @@ TEST(ServiceAddress, TakesTheHostsRecordWithAHostAndTheConfigurationsWithout) {
   EXPECT_EQ(Parts(ResolveAddress("Warranty", builtIn, ERecordUse::kNonEmptyUrlOnly)),
             std::tuple(CStringW(L"https://config.example/w"), TApiInfo::kPost));
   EXPECT_EQ(Parts(ResolveAddress("Empty", builtIn, ERecordUse::kNonEmptyUrlOnly)), builtInParts);
+  EXPECT_EQ(Parts(ResolveAddress("Warranty", builtIn, ERecordUse::kWholeUnlessUrlEmpty)), configParts);
+  EXPECT_EQ(Parts(ResolveAddress("Empty", builtIn, ERecordUse::kWholeUnlessUrlEmpty)), builtInParts);
   EXPECT_EQ(Parts(ResolveAddress("Absent", builtIn)), builtInParts);
   EXPECT_FALSE(HostRecordAddress("Warranty").IsKnown()) << "the record form needs a host";
 

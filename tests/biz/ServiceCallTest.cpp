@@ -71,6 +71,13 @@ TEST(ServiceCall, PostsCompactUtf8JsonAndReadsOnlyJsonFromA2xxAnswer) {
   EXPECT_EQ(server.Requests().size(), 4u);
 }
 
+TEST(ServiceCall, EscapesOnlyWhatWouldEndAnAppendedValue) {
+  EXPECT_EQ(EscapeAppendedValue(std::string_view("a&b=c#d e\t\r\n\x01\x7F%2F+?/\xE5\x90\x8D")),
+            "a%26b=c%23d%20e%09%0D%0A%01%7F%2F+?/\xE5\x90\x8D");
+  EXPECT_EQ(EscapeAppendedValue(CStringW(L"名 x&y#\x1F\x7F\x80")), L"名%20x%26y%23%1F%7F\x80");
+  EXPECT_EQ(EscapeAppendedValue(std::string_view()), "");
+}
+
 TEST(ServiceCall, CopiesTextsIntoArraysThatAreAllFreedAlike) {
   EXPECT_STREQ(WideToUtf8Buffer(L"名a").get(),
                "\xE5\x90\x8D"

@@ -4,10 +4,11 @@
 #include <string_view>
 
 #include "Common/suite/HostServices.h"
+#include "tests/support/Deployment.h"
 #include "tests/support/FakeHostServices.h"
 
-// The plain text of an "en" field, decrypted with libcrypto under the test deployment's key.
-std::string DecryptField(std::string_view cipher);
+// MD5 of the bytes as 32 upper-case hexadecimal digits, from libcrypto.
+std::string Md5HexOf(std::string_view bytes);
 
 // A host attached to the code linked into the test for as long as this lives.
 class CAttachedHost : public CFakeHostServices {

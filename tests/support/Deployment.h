@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <json/value.h>
 
@@ -19,3 +20,6 @@ Json::Value MakeSettings(const std::string& serviceHost = {});
 
 // Writes DeviceSurveyor.json. The code linked into a test reads it beside the test, the DLL beside itself.
 void InstallSettings(const Json::Value& settings = MakeSettings(), const CStringW& folder = GetExeFolder());
+
+// The plain text of an identity field, decrypted with libcrypto under the test deployment's key.
+std::string DecryptField(std::string_view cipher);

@@ -5,7 +5,8 @@
 
 #include "Platform/CStringW.h"
 
-// The firmware's System Information structure (type 1). Each text is empty when the table lacks it.
+// The firmware's System Information structure (type 1) in wide text (SmbiosSystemRecord.h). Each text is
+// empty when the table lacks it.
 struct TSmbiosSystemInfo {
   CStringW manufacturer;
   CStringW productName;

@@ -158,7 +158,7 @@ std::optional<std::string> GetBlowfishKey() { return ReadText("blowfishKey", IsG
 
 std::optional<std::string> GetDeviceIdSalt() { return ReadText("deviceIdSalt", IsSalt); }
 
-std::optional<std::string> GetDeviceDomain() { return ReadText("deviceDomain", IsDomainName); }
+std::optional<std::string> GetDefaultDeviceDomain() { return ReadText("deviceDomain", IsDomainName); }
 
 std::optional<std::string> GetAssistantRealm() { return ReadText("assistantRealm", IsDomainName); }
 

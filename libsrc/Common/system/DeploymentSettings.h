@@ -18,7 +18,7 @@ inline constexpr wchar_t kDeploymentSettingsFile[] = L"DeviceSurveyor.json";
 std::optional<std::string> GetRc4Key();                 // A braced GUID, 38 characters.
 std::optional<std::string> GetBlowfishKey();            // A GUID without braces, 36 characters.
 std::optional<std::string> GetDeviceIdSalt();           // 32 lower-case hexadecimal digits.
-std::optional<std::string> GetDeviceDomain();           // A domain name.
+std::optional<std::string> GetDefaultDeviceDomain();    // A domain name.
 std::optional<std::string> GetAssistantRealm();         // A domain name.
 std::optional<std::string> GetAdvertisingAccessCode();  // 40 characters of Base64.
 

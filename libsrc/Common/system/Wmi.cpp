@@ -6,14 +6,17 @@ namespace {
 
 constexpr ULONG kOneObject = 1;
 
-// The first element of a one-dimensional list, as a VARIANT of its own.
+// The bounds of a one-dimensional list that holds at least one element.
+bool GetListBounds(SAFEARRAY* array, LONG& lower, LONG& upper) {
+  return array && SafeArrayGetDim(array) == 1 && SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) &&
+         SUCCEEDED(SafeArrayGetUBound(array, 1, &upper)) && lower <= upper;
+}
+
+// The first element of a list, as a VARIANT of its own.
 bool FirstElement(const VARIANT& list, CComVariant& element) {
   SAFEARRAY* const array = list.parray;
-  if (!array || SafeArrayGetDim(array) != 1) return false;
   LONG lower = 0, upper = -1;
-  if (FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper)) || upper < lower) {
-    return false;
-  }
+  if (!GetListBounds(array, lower, upper)) return false;
   const VARTYPE type = list.vt & VT_TYPEMASK;
   switch (type) {
     case VT_BSTR: {
@@ -72,9 +75,11 @@ bool CWmiConnection::Connect(const wchar_t* nameSpace, const TWmiConnectOptions&
                                     services.Put()))) {
     return false;
   }
-  if (options.setProxyBlanket) {
-    CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
-                      RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
+  if (options.setProxyBlanket &&
+      FAILED(CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
+                               RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE)) &&
+      options.proxyBlanketRequired) {
+    return false;
   }
   m_locator = std::move(locator);
   m_services = std::move(services);
@@ -136,13 +141,12 @@ std::optional<bool> WmiFlag(const VARIANT& value) {
 
 std::vector<uint8_t> WmiBytes(const VARIANT& value) {
   std::vector<uint8_t> bytes;
-  if (value.vt != (VT_ARRAY | VT_UI1) || !value.parray || SafeArrayGetDim(value.parray) != 1) return bytes;
   LONG lower = 0, upper = -1;
-  if (FAILED(SafeArrayGetLBound(value.parray, 1, &lower)) || FAILED(SafeArrayGetUBound(value.parray, 1, &upper))) {
+  void* data = nullptr;
+  if (value.vt != (VT_ARRAY | VT_UI1) || !GetListBounds(value.parray, lower, upper) ||
+      FAILED(SafeArrayAccessData(value.parray, &data))) {
     return bytes;
   }
-  void* data = nullptr;
-  if (upper < lower || FAILED(SafeArrayAccessData(value.parray, &data))) return bytes;
   const CScopeExit unaccess([&] { SafeArrayUnaccessData(value.parray); });
   const auto* const first = static_cast<const uint8_t*>(data);
   bytes.assign(first, first + (static_cast<size_t>(upper) - lower + 1));

@@ -20,6 +20,7 @@ inline constexpr CLSID kWbemAdministrativeLocator = {
 struct TWmiConnectOptions {
   DWORD authenticationLevel = RPC_C_AUTHN_LEVEL_DEFAULT;  // for CoInitializeSecurity
   bool setProxyBlanket = true;
+  bool proxyBlanketRequired = true;  // else a blanket that cannot be set leaves the proxy's own
   LONG connectFlags = 0;
   const CLSID* locator = &CLSID_WbemLocator;
 };

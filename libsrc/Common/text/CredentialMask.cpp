@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr const wchar_t* kCredentialKeys[] = {L"access_token", L"cts_token", L"token",       L"rvtick",
-                                              L"st",           L"password",  L"newPassword", L"loginPWD"};
+constexpr const wchar_t* kCredentialKeys[] = {L"access_token", L"cts_token",   L"token",    L"rvtick",      L"st",
+                                              L"password",     L"newPassword", L"loginPWD", L"securityCode"};
 
 bool IsNameCharacter(wchar_t character) { return iswalnum(character) || character == L'_'; }
 

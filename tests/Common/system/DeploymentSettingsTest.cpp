@@ -34,7 +34,7 @@ TEST(DeploymentSettings, ReadsEverySettingBesideTheModule) {
   EXPECT_THAT(GetRc4Key(), Optional(std::string(kTestRc4Key)));
   EXPECT_THAT(GetBlowfishKey(), Optional(std::string(kTestBlowfishKey)));
   EXPECT_THAT(GetDeviceIdSalt(), Optional(std::string(kTestSalt)));
-  EXPECT_THAT(GetDeviceDomain(), Optional(std::string(kTestDeviceDomain)));
+  EXPECT_THAT(GetDefaultDeviceDomain(), Optional(std::string(kTestDeviceDomain)));
   EXPECT_THAT(GetAssistantRealm(), Optional(std::string(kTestRealm)));
   EXPECT_THAT(GetAdvertisingAccessCode(), Optional(std::string(kTestAccessCode)));
   EXPECT_THAT(GetServiceHost("warranty"), Optional(std::string("127.0.0.1:8443")));
@@ -49,7 +49,7 @@ TEST(DeploymentSettings, ReadsEverySettingBesideTheModule) {
 
 TEST(DeploymentSettings, TheDocumentedExampleHoldsEverySettingInItsForm) {
   PutFile(GetExeFolder() + kDeploymentSettingsFile, GetFile(SourcePath(L"docs\\DeviceSurveyor.example.json")));
-  EXPECT_TRUE(GetRc4Key() && GetBlowfishKey() && GetDeviceIdSalt() && GetDeviceDomain() && GetAssistantRealm() &&
+  EXPECT_TRUE(GetRc4Key() && GetBlowfishKey() && GetDeviceIdSalt() && GetDefaultDeviceDomain() && GetAssistantRealm() &&
               GetAdvertisingAccessCode() && GetTrustedThumbprints() && GetBiosCodes());
   for (const char* service :
        {"account", "advertising", "device", "linkPhone", "log", "member", "openApi", "privilege", "warranty"}) {
@@ -78,7 +78,7 @@ TEST(DeploymentSettings, NamesEachMalformedSettingOnceAndNeverItsValue) {
     EXPECT_EQ(GetRc4Key(), std::nullopt);
     EXPECT_EQ(GetBlowfishKey(), std::nullopt);
     EXPECT_EQ(GetDeviceIdSalt(), std::nullopt);
-    EXPECT_EQ(GetDeviceDomain(), std::nullopt);
+    EXPECT_EQ(GetDefaultDeviceDomain(), std::nullopt);
     EXPECT_EQ(GetAssistantRealm(), std::nullopt);
     EXPECT_EQ(GetAdvertisingAccessCode(), std::nullopt);
     for (const char* service : {"account", "member", "device", "warranty"}) {

@@ -14,6 +14,7 @@ TEST(CredentialMask, MasksTheValuesOfCredentialsInUrlsFormsAndJson) {
        L"user=u&password=******&newPassword=******&loginPWD=******&Password=kept"},
       {L"{\"access_token\": \"a\\\"b\", \"st\":\"s\", \"token\":7, \"name\":\"token\"}",
        L"{\"access_token\": \"******\", \"st\":\"******\", \"token\":7, \"name\":\"token\"}"},
+      {L"/b?securityCode=VGVz%3D%3D&websiteID=1", L"/b?securityCode=******&websiteID=1"},
       {L"", L""},
   };
   for (const auto& [text, masked] : cases) EXPECT_EQ(MaskCredentials(text), masked) << WideToUtf8(text);

@@ -178,7 +178,7 @@ TEST(HttpClientSession, RetriesOnceWithTheOtherAccessTypeAndKeepsItForLaterSessi
   // The configured settings send through a proxy that refuses; the direct road is open. Wine's WinInet
   // reads the configured proxy of this process alone from http_proxy.
   ASSERT_TRUE(SetEnvironmentVariableW(L"http_proxy", RefusedUrl()));
-  ASSERT_EQ(tdwutil::g_dwDefaultAccessType, INTERNET_OPEN_TYPE_PRECONFIG);
+  ASSERT_EQ(g_dwDefaultAccessType, INTERNET_OPEN_TYPE_PRECONFIG);
 
   CTestServer server;
   server.Answer("/", {.body = "direct"});
@@ -186,7 +186,7 @@ TEST(HttpClientSession, RetriesOnceWithTheOtherAccessTypeAndKeepsItForLaterSessi
   ASSERT_TRUE(session.Request(server.Url("/"), kHttpGet, true));
   EXPECT_EQ(session.GetResponseBody(), "direct");
   EXPECT_EQ(server.Requests().size(), 1u);
-  EXPECT_EQ(tdwutil::g_dwDefaultAccessType, INTERNET_OPEN_TYPE_DIRECT);
+  EXPECT_EQ(g_dwDefaultAccessType, INTERNET_OPEN_TYPE_DIRECT);
 
   // Neither road leads anywhere: one more pass, then the error of its send.
   CHttpClientSession failing;

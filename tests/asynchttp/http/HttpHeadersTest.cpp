@@ -124,11 +124,11 @@ TEST(HttpHeaders, ARequestWithoutAnAnswerKeepsTheDefaults) {
   CTestServer server;
   server.Answer("/blank", {.status = 200, .body = "", .headers = {{"Refresh", "  "}}});
   CHttpResponseHeaders headers;
-  headers.Parse(CAnsweredRequest(server, L"/blank", false).Get(), L"");
+  EXPECT_FALSE(headers.Parse(CAnsweredRequest(server, L"/blank", false).Get(), L""));
   EXPECT_EQ(headers.status, CHttpResponseHeaders::kNoStatus);
   EXPECT_FALSE(headers.GetContentLength().known);
 
-  headers.Parse(CAnsweredRequest(server, L"/blank").Get(), L"");
+  EXPECT_TRUE(headers.Parse(CAnsweredRequest(server, L"/blank").Get(), L""));
   EXPECT_EQ(headers.refreshPresent, 0);  // Blanks alone.
 }
 

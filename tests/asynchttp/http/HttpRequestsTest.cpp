@@ -7,8 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include "Common/suite/HostServices.h"
 #include "Common/text/Convert.h"
 #include "asynchttp/http/HttpRequests.h"
+#include "tests/support/FakeHostServices.h"
 #include "tests/support/LogReader.h"
 #include "tests/support/RawServer.h"
 #include "tests/support/Sandbox.h"
@@ -20,6 +22,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
 
@@ -45,6 +48,28 @@ TEST(HttpRequests, GetsAndJudgesTheStatusAndLogsWithoutCredentials) {
   EXPECT_THAT(ReadLog(), ElementsAre("[INF] start HTTP request:" + page, "[INF] http request successed:" + page,
                                      "[INF] start HTTP request:" + missing,
                                      "[ERR] http request failed，address:" + missing + ",code：404, error:0"));
+}
+
+TEST(HttpRequests, TellsTheHostOfEachSendAndLogsWhyARequestWentUnanswered) {
+  CTestServer server;
+  server.Answer("/page", {.body = "hello"});
+  CFakeHostServices host;
+  g_pHostServices = &host;
+  // No host at all is no connection; a refused one fails its send on both roads.
+  const CStringW refused = RefusedUrl();
+  std::string answer;
+  EXPECT_TRUE(HttpGet(answer, server.Url("/page")));
+  EXPECT_FALSE(HttpGet(answer, server.Url("/missing")));
+  EXPECT_FALSE(HttpGet(answer, L"http:///nohost"));
+  EXPECT_FALSE(HttpGet(answer, refused));
+  g_pHostServices = nullptr;
+
+  EXPECT_THAT(host.Events(), ElementsAre(L"HttpRequestComplete 1", L"HttpRequestComplete 0", L"HttpRequestComplete 0",
+                                         L"HttpRequestComplete 0"));
+  const auto log = ReadLog();
+  EXPECT_THAT(log, Contains("[ERR] http request failled，address:http:///nohost,code：400 error:-4"));
+  EXPECT_THAT(log, Contains("[ERR] http request failled，address:" + WideToUtf8(refused) +
+                            ",code：400 error:" + std::to_string(ERROR_INTERNET_CANNOT_CONNECT)));
 }
 
 TEST(HttpRequests, PostsFormsInNameOrderAndTextBodiesAsTheyStand) {
@@ -202,11 +227,12 @@ TEST(HttpRequests, AnswersACleanFalseToABrokenServer) {
     EXPECT_FALSE(HttpGet(answer, url)) << WideToUtf8(url);
   }
 
+  // Nothing, or garbage, where the status line belongs is no answer, never an HTTP error.
   const auto log = ReadLog();
-  // Nothing, or garbage, where the status line belongs is an answer without a status.
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                          [](const std::string& line) { return line.starts_with("[ERR] http request fail"); }),
+                          [](const std::string& line) { return line.starts_with("[ERR] http request failled，"); }),
             2 * answers.size() + 2);
+  EXPECT_THAT(log, Not(Contains(HasSubstr("http request failed，"))));
 }
 
 TEST(HttpRequests, StopsWhenCancelledFromAnotherThread) {

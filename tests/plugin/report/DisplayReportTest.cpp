@@ -118,13 +118,14 @@ CStringW DisplaySummary(const wchar_t* machineName) {
   const CLoadedPlugin plugin;
   const auto machine = CSimulatedMachine::FromFile(SourcePath(CStringW(L"tests/machines/") + machineName + L".json"));
   machine->Attach(plugin.Module());
-  g_responses.clear();
   plugin->HandleAppRequest(MakeRequest(L"Get-HardwareInfo").release(), Keep, 0);
+  CStringW summary = L"no display category";
   for (const auto& response : g_responses) {
     const auto& hardware = static_cast<const CHardwareInfoResponse&>(*response);
-    if (hardware.category == Display_Item) return hardware.summary.display;
+    if (hardware.category == Display_Item) summary = hardware.summary.display;
   }
-  return L"no display category";
+  g_responses.clear();  // While the DLL that made them is loaded.
+  return summary;
 }
 
 // The laptop's NVIDIA adapter has 2 GB that WMI shows as -2147483648; the thermal plug-in beside the

@@ -1,0 +1,39 @@
+#include "biz/PictureCache.h"
+
+#include "Common/crypto/Digests.h"
+#include "Common/system/Files.h"
+#include "Common/system/Folders.h"
+#include "asynchttp/http/HttpRequests.h"
+#include "biz/LocalFiles.h"
+
+namespace {
+
+// The text after the last backslash, or else after the last slash; the whole text without either.
+CStringW LastSegment(const CStringW& url) {
+  int separator = url.ReverseFind(L'\\');
+  if (separator < 0) separator = url.ReverseFind(L'/');
+  return url.Mid(separator + 1);
+}
+
+bool IsHad(const CStringW& path) { return GetFileSize64(path) != 0; }
+
+}  // namespace
+
+CStringW PictureFileName(const CStringW& url, EPictureName naming) {
+  if (naming == EPictureName::kFromUrl) {
+    CStringW name = LastSegment(url);
+    if (IsPlainFileName(name)) return name;
+  }
+  return Md5Hex(url) + L".png";
+}
+
+CStringW FetchPicture(const CStringW& folder, const CStringW& url, EPictureName naming, int attempts) {
+  if (!folder.IsEmpty() && !IsDirectory(folder)) CreateFolderTree(folder);
+  const CStringW path = JoinPath(folder, PictureFileName(url, naming));
+  for (int attempt = 0; attempt < attempts && !IsHad(path); ++attempt) {
+    // A download starts from an empty file of its own, so the earlier one goes first.
+    if (FileExists(path)) DeleteFileForce(path);
+    HttpDownloadFile(false, url, path, {});
+  }
+  return IsHad(path) ? path : CStringW();
+}

@@ -1,0 +1,103 @@
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <json/reader.h>
+
+#include "Common/text/Json.h"
+#include "PluginApi/HardwareInfoResponse.h"
+#include "PluginApi/IPlugin.h"
+#include "tests/support/Deployment.h"
+#include "tests/support/LoadedPlugin.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/ShimModule.h"
+#include "tests/support/SimulatedMachine.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+constexpr wchar_t kWarrantyKey[] = L"SOFTWARE\\Ostrel\\tidewatch\\Warranty";
+constexpr char kWarrantyPath[] = "/api/v2/ProductWarranty/pc";
+constexpr char kLocalToken[] = "secret-local-token";
+
+// The simulated laptop, whose battery now holds 25 650 of its designed 57 000 mWh: 55 % worn.
+std::string WornLaptop() {
+  Json::Value machine;
+  EXPECT_TRUE(Json::Reader().parse(GetFile(SourcePath(L"tests\\machines\\laptop.json")), machine, false));
+  machine["batteries"][0]["fullChargedCapacity"] = 25650;
+  return WriteJson(machine);
+}
+
+std::vector<std::unique_ptr<CResponse>> g_responses;
+
+void Keep(CResponse* response) { g_responses.emplace_back(response); }
+
+// The built DLL as the suite installs it: its settings beside it, the wrapper, which hands out the local
+// token, beside the host.
+class BatteryVerdict : public testing::Test {
+ protected:
+  void InstallDeployment(const std::string& serviceHost) {
+    InstallSettings(MakeSettings(serviceHost), GetExeFolder() + L"Plugins\\");
+    Json::Value answers;
+    answers["localToken"] = kLocalToken;
+    InstallShimModule(answers);
+  }
+
+  // The battery's state in one hardware report of the DLL on the worn laptop.
+  CStringW ReportedHealth() {
+    if (!m_plugin) m_plugin = std::make_unique<CLoadedPlugin>();
+    CSimulatedMachine machine(WornLaptop());
+    machine.Attach(m_plugin->Module());
+    (*m_plugin)->HandleAppRequest(MakeRequest(L"Get-HardwareInfo").release(), Keep, 0);
+    CStringW health = L"no battery";
+    for (const auto& response : g_responses) {
+      const auto& hardware = static_cast<const CHardwareInfoResponse&>(*response);
+      if (hardware.category != Battery_Item) continue;
+      EXPECT_EQ((*hardware.batteries.at(0))[TBatteryItem::kWear].value, L"55.00 %");
+      health = (*hardware.batteries.at(0))[TBatteryItem::kHealth].value;
+    }
+    g_responses.clear();  // While the DLL that made them is loaded.
+    return health;
+  }
+
+  CTestServer server{L"localhost"};
+
+ private:
+  std::unique_ptr<CLoadedPlugin> m_plugin;  // Loaded once the deployment is in place.
+};
+
+TEST_F(BatteryVerdict, AsksTheWarrantyServiceWithTheWrappersTokenOnceAndThenTheRegistry) {
+  InstallDeployment("localhost:" + std::to_string(server.Port()));
+  server.Answer(kWarrantyPath, {.body = R"({"err_code":0,"data":[{"ProductDate":"2019-05-20 08:00:00"}]})"});
+
+  EXPECT_EQ(ReportedHealth(), L"bad");
+  ASSERT_EQ(server.Requests().size(), 1u);
+  const TRecordedRequest sent = server.Requests().at(0);
+  EXPECT_EQ(sent.method, "POST");
+  EXPECT_EQ(sent.target, kWarrantyPath);
+  EXPECT_EQ(sent.body, R"({"access_token":"secret-local-token","sn":"PF3KX7Q2"})"
+                       "\n");
+  EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, kWarrantyKey, L"ProductDate"), L"2019-05-20");
+
+  EXPECT_EQ(ReportedHealth(), L"bad");
+  EXPECT_EQ(server.Requests().size(), 1u) << "the second report answers from the registry";
+}
+
+TEST_F(BatteryVerdict, CountsTheBatteryGoodWhenTheServiceIsDown) {
+  InstallDeployment("localhost:" + std::to_string(server.Port()));
+  server.Answer(kWarrantyPath, {.status = 503, .body = "busy"});
+  EXPECT_EQ(ReportedHealth(), L"good");
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, kWarrantyKey, L"ProductDate"), L"<absent>");
+}
+
+TEST_F(BatteryVerdict, CountsTheBatteryGoodWhenNoServiceIsConfigured) {
+  InstallDeployment("");
+  EXPECT_EQ(ReportedHealth(), L"good");
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+}  // namespace

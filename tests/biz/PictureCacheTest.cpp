@@ -1,0 +1,91 @@
+#include <gmock/gmock.h>
+
+#include "Common/text/Convert.h"
+#include "biz/LocalFiles.h"
+#include "biz/PictureCache.h"
+#include "tests/biz/ServiceFixture.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/TestServer.h"
+
+namespace {
+
+TEST(LocalFiles, TakesAsPlainOnlyNamesThatWindowsOpensInTheFolderItself) {
+  for (const wchar_t* name :
+       {L"c.png", L"a b.png", L"名.png", L"..a", L"CONSOLE.png", L"COM10", L"x_.json", L"50122_.json"}) {
+    EXPECT_TRUE(IsPlainFileName(name)) << WideToUtf8(name);
+  }
+  for (const wchar_t* name :
+       {L"",         L".",    L"..",       L"...",     L". .",  L"a.png.", L"a.png ", L"CON", L"con.png",
+        L"NUL .png", L"Com1", L"lpt9.txt", L"CONOUT$", L"a/b",  L"a\\b",   L"..\\b",  L"c:x", L"a?b",
+        L"a*b",      L"a|b",  L"a<b",      L"a>b",     L"a\"b", L"a\tb",   L"a\x1f"}) {
+    EXPECT_FALSE(IsPlainFileName(name)) << WideToUtf8(name);
+  }
+  EXPECT_EQ(JoinPath(L"C:\\d", L"n"), L"C:\\d\\n");
+  EXPECT_EQ(JoinPath(L"C:\\d\\", L"n"), L"C:\\d\\n");
+  EXPECT_EQ(JoinPath(L"", L"n"), L"n");
+}
+
+TEST(PictureCache, NamesAPictureAfterItsUrlOnlyWhenThatStaysInTheFolder) {
+  const struct {
+    const wchar_t* url;
+    const wchar_t* name;  // Null: the hashed name.
+  } cases[] = {
+      {L"http://h/a/b/c.png", L"c.png"},
+      {L"http://h/a\\b\\d.png", L"d.png"},
+      {L"http://h/a\\b/e.png", nullptr},  // After the last backslash comes "b/e.png".
+      {L"picture.png", L"picture.png"},
+      {L"http://h/dir/", nullptr},
+      {L"http://h/x/..", nullptr},
+      {L"http://h/a.png?v=1", nullptr},
+      {L"http://h/CON", nullptr},
+      {L"http://h/aux.png", nullptr},
+      {L"http:", nullptr},
+  };
+  for (const auto& [url, name] : cases) {
+    const CStringW expected = name ? CStringW(name) : Utf8ToWide(Md5HexOf(WideToUtf8(url))) + L".png";
+    EXPECT_EQ(PictureFileName(url, EPictureName::kFromUrl), expected) << WideToUtf8(url);
+  }
+  EXPECT_EQ(PictureFileName(L"http://h/a/b/c.png", EPictureName::kHashed),
+            Utf8ToWide(Md5HexOf("http://h/a/b/c.png")) + L".png");
+}
+
+class PictureCacheTest : public testing::Test {
+ protected:
+  PictureCacheTest() {
+    server.Answer("/p/ok.png", {.body = "PNG bytes"});
+    server.Answer("/p/empty.png", {.body = ""});
+  }
+
+  size_t Fetches(const std::string& path) const {
+    size_t count = 0;
+    for (const TRecordedRequest& request : server.Requests()) count += request.target == path;
+    return count;
+  }
+
+  CTestServer server;
+  const CStringW folder = GetExeFolder() + L"pictures\\new";
+};
+
+TEST_F(PictureCacheTest, FetchesAPictureOnceIntoAFolderItMakes) {
+  const CStringW path = FetchPicture(folder, server.Url("/p/ok.png"), EPictureName::kFromUrl);
+  EXPECT_EQ(path, folder + L"\\ok.png");
+  EXPECT_EQ(GetFile(path), "PNG bytes");
+  EXPECT_EQ(FetchPicture(folder, server.Url("/p/ok.png"), EPictureName::kFromUrl), path);
+  EXPECT_EQ(Fetches("/p/ok.png"), 1u);
+}
+
+TEST_F(PictureCacheTest, FetchesAgainWhatAnEarlierAttemptLeftEmpty) {
+  PutFile(folder + L"\\ok.png", "");
+  EXPECT_EQ(FetchPicture(folder, server.Url("/p/ok.png"), EPictureName::kFromUrl), folder + L"\\ok.png");
+  EXPECT_EQ(GetFile(folder + L"\\ok.png"), "PNG bytes");
+}
+
+TEST_F(PictureCacheTest, HasNoPictureWhenNoNonEmptyFileIsLeftAfterTheLastAttempt) {
+  for (const char* picture : {"/p/missing.png", "/p/empty.png"}) {
+    EXPECT_EQ(FetchPicture(folder, server.Url(picture), EPictureName::kFromUrl, 2), L"") << picture;
+    EXPECT_EQ(Fetches(picture), 2u) << picture;
+  }
+  EXPECT_FALSE(Exists(folder + L"\\missing.png"));
+}
+
+}  // namespace
