@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include "tests/support/StartedThreads.h"
+
 int main(int count, char** arguments) {
   // The tests write c:\config.ini and the suite's registry keys: never on a machine that matters.
   if (!std::getenv("SURVEYOR_TEST_POOL")) {
@@ -23,6 +25,8 @@ int main(int count, char** arguments) {
   // of the heap. Ending them in the middle and then running the modules' clean-up, as ExitProcess does,
   // can deadlock or crash after the last test passed; so the process ends here, once its output is out.
   std::fflush(nullptr);
+  // Wine may also crash a process that ends while one of its threads is still starting.
+  WaitForThreadsToStart();
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(result));
   return result;
 }
