@@ -140,6 +140,8 @@ TTestAnswer CTestServer::Dispatch(const TRecordedRequest& request) {
     m_requests.push_back(request);
     const auto found = m_handlers.find(request.target.substr(0, request.target.find('?')));
     if (found != m_handlers.end()) handler = found->second;
+    const auto fallback = m_handlers.find(kAnyPath);
+    if (!handler && fallback != m_handlers.end()) handler = fallback->second;
   }
   if (!handler) return {.status = 404, .body = "no such page"};
   return handler(request);

@@ -57,7 +57,9 @@ class CTestServer {
   CTestServer& operator=(const CTestServer&) = delete;
   ~CTestServer();
 
-  // Paths match without their query. A handler runs on one of the server's threads.
+  // Paths match without their query; kAnyPath serves every path that has no handler of its own. A handler
+  // runs on one of the server's threads.
+  static constexpr char kAnyPath[] = "*";
   void On(const std::string& path, TTestHandler handler);
   void Answer(const std::string& path, TTestAnswer answer);
 
