@@ -31,10 +31,6 @@ std::string WornLaptop() {
   return WriteJson(machine);
 }
 
-std::vector<std::unique_ptr<CResponse>> g_responses;
-
-void Keep(CResponse* response) { g_responses.emplace_back(response); }
-
 // The built DLL as the suite installs it: its settings beside it, the wrapper, which hands out the local
 // token, beside the host.
 class BatteryVerdict : public testing::Test {
@@ -51,15 +47,14 @@ class BatteryVerdict : public testing::Test {
     if (!m_plugin) m_plugin = std::make_unique<CLoadedPlugin>();
     CSimulatedMachine machine(WornLaptop());
     machine.Attach(m_plugin->Module());
-    (*m_plugin)->HandleAppRequest(MakeRequest(L"Get-HardwareInfo").release(), Keep, 0);
+    const TResponses responses = m_plugin->Ask(L"Get-HardwareInfo");
     CStringW health = L"no battery";
-    for (const auto& response : g_responses) {
+    for (const auto& response : responses) {
       const auto& hardware = static_cast<const CHardwareInfoResponse&>(*response);
       if (hardware.category != Battery_Item) continue;
       EXPECT_EQ((*hardware.batteries.at(0))[TBatteryItem::kWear].value, L"55.00 %");
       health = (*hardware.batteries.at(0))[TBatteryItem::kHealth].value;
     }
-    g_responses.clear();  // While the DLL that made them is loaded.
     return health;
   }
 

@@ -130,20 +130,15 @@ TEST(BatteryReport, ReadsAProductionDateOnlyAsAYearMonthAndDay) {
   }
 }
 
-std::vector<std::unique_ptr<CResponse>> g_responses;
-
-void Keep(CResponse* response) { g_responses.emplace_back(response); }
-
-// The battery category of the built DLL's report on a machine. The answers are deleted while the DLL
-// that made them is still loaded.
+// The battery category of the built DLL's report on a machine.
 TPairs BatteryRecords(const wchar_t* machineName, CStringW& summary) {
   const CLoadedPlugin plugin;
   const auto machine = CSimulatedMachine::FromFile(SourcePath(CStringW(L"tests/machines/") + machineName + L".json"));
   machine->Attach(plugin.Module());
-  plugin->HandleAppRequest(MakeRequest(L"Get-HardwareInfo").release(), Keep, 0);
+  const TResponses responses = plugin.Ask(L"Get-HardwareInfo");
   TPairs pairs;
   summary = L"no battery category";
-  for (const auto& response : g_responses) {
+  for (const auto& response : responses) {
     const auto& hardware = static_cast<const CHardwareInfoResponse&>(*response);
     if (hardware.category != Battery_Item) continue;
     summary = hardware.summary.battery;
@@ -152,7 +147,6 @@ TPairs BatteryRecords(const wchar_t* machineName, CStringW& summary) {
       pairs.insert(pairs.end(), record.begin(), record.end());
     }
   }
-  g_responses.clear();
   return pairs;
 }
 

@@ -110,21 +110,16 @@ TEST(DisplayReport, AsksEachVendorsSourceFirstThenTheHelperThenWmi) {
                    "[INF] startgetinfo from dx"}));
 }
 
-std::vector<std::unique_ptr<CResponse>> g_responses;
-
-void Keep(CResponse* response) { g_responses.emplace_back(response); }
-
 CStringW DisplaySummary(const wchar_t* machineName) {
   const CLoadedPlugin plugin;
   const auto machine = CSimulatedMachine::FromFile(SourcePath(CStringW(L"tests/machines/") + machineName + L".json"));
   machine->Attach(plugin.Module());
-  plugin->HandleAppRequest(MakeRequest(L"Get-HardwareInfo").release(), Keep, 0);
+  const TResponses responses = plugin.Ask(L"Get-HardwareInfo");
   CStringW summary = L"no display category";
-  for (const auto& response : g_responses) {
+  for (const auto& response : responses) {
     const auto& hardware = static_cast<const CHardwareInfoResponse&>(*response);
     if (hardware.category == Display_Item) summary = hardware.summary.display;
   }
-  g_responses.clear();  // While the DLL that made them is loaded.
   return summary;
 }
 

@@ -11,23 +11,10 @@ namespace {
 // The monitors, network adapters and sound devices of the shipped machines, through the built DLL. The
 // image sizes are those of the first detailed timing of each monitor's EDID.
 
-std::vector<std::unique_ptr<CResponse>> g_responses;
-
-void Keep(CResponse* response) { g_responses.emplace_back(response); }
-
-const CHardwareInfoResponse& Category(EHardwareItem category) {
-  for (const auto& response : g_responses) {
-    const auto& hardware = static_cast<const CHardwareInfoResponse&>(*response);
-    if (hardware.category == category) return hardware;
-  }
-  throw std::runtime_error("No such category");
-}
-
-// The responses' texts and destructors live in the DLL, which stays loaded for the test.
-void ReportOn(const CLoadedPlugin& plugin, const wchar_t* machineName) {
+TResponses ReportOn(const CLoadedPlugin& plugin, const wchar_t* machineName) {
   const auto machine = CSimulatedMachine::FromFile(SourcePath(FormatText(L"tests/machines/%s.json", machineName)));
   machine->Attach(plugin.Module());
-  plugin->HandleAppRequest(MakeRequest(L"Get-HardwareInfo").release(), Keep, 0);
+  return plugin.Ask(L"Get-HardwareInfo");
 }
 
 TPairs MonitorPairs(const wchar_t* name, const wchar_t* current, const wchar_t* largest, const wchar_t* size) {
@@ -37,10 +24,10 @@ TPairs MonitorPairs(const wchar_t* name, const wchar_t* current, const wchar_t* 
 
 TEST(PeripheralMachines, DesktopHasTwoMonitorsOneWiredAdapterAndTwoSoundDevices) {
   const CLoadedPlugin plugin;
-  ReportOn(plugin, L"desktop");
-  ASSERT_EQ(g_responses.size(), 9u);
+  const TResponses responses = ReportOn(plugin, L"desktop");
+  ASSERT_EQ(responses.size(), 9u);
 
-  const CHardwareInfoResponse& monitors = Category(Monitor_Item);
+  const CHardwareInfoResponse& monitors = Category(responses, Monitor_Item);
   ASSERT_EQ(monitors.monitors.size(), 2u);
   // 0x0F, 0x28, 0x21 and 0x55, 0x50, 0x21 at bytes 12 to 14 of the timings.
   EXPECT_EQ(PairsOf(*monitors.monitors[0]),
@@ -49,7 +36,7 @@ TEST(PeripheralMachines, DesktopHasTwoMonitorsOneWiredAdapterAndTwoSoundDevices)
             MonitorPairs(L"\\\\.\\DISPLAY2", L"2560 * 1440 ", L"2560 * 1440 ", L"597 * 336 "));
   EXPECT_EQ(monitors.summary.monitor, L"\\\\.\\DISPLAY1 60Hz");
 
-  const CHardwareInfoResponse& network = Category(NetCard_Item);
+  const CHardwareInfoResponse& network = Category(responses, NetCard_Item);
   ASSERT_EQ(network.netCards.size(), 1u);
   EXPECT_EQ(PairsOf(*network.netCards[0]), (TPairs{{L"名称", L"Realtek PCIe GbE Family Controller"},
                                                    {L"品牌", L"Realtek"},
@@ -59,7 +46,7 @@ TEST(PeripheralMachines, DesktopHasTwoMonitorsOneWiredAdapterAndTwoSoundDevices)
                                                    {L"", L""}}));
   EXPECT_EQ(network.summary.netCard, L"Realtek PCIe GbE Family Controller");
 
-  const CHardwareInfoResponse& sound = Category(SoundCard_Item);
+  const CHardwareInfoResponse& sound = Category(responses, SoundCard_Item);
   ASSERT_EQ(sound.soundCards.size(), 2u);
   EXPECT_EQ(PairsOf(*sound.soundCards[0]), (TPairs{{L"名称", L"Realtek High Definition Audio"},
                                                    {L"品牌", L"Realtek"},
@@ -70,15 +57,14 @@ TEST(PeripheralMachines, DesktopHasTwoMonitorsOneWiredAdapterAndTwoSoundDevices)
                                                    {L"硬件ID", L"VEN_10DE&DEV_0094"},
                                                    {L"", L""}}));
   EXPECT_EQ(sound.summary.soundCard, L"NVIDIA NVIDIA High Definition Audio");
-  g_responses.clear();
 }
 
 TEST(PeripheralMachines, LaptopHasItsPanelTheWiFiAdapterAndNotTheMonitorsAudio) {
   const CLoadedPlugin plugin;
-  ReportOn(plugin, L"laptop");
-  ASSERT_EQ(g_responses.size(), 9u);
+  const TResponses responses = ReportOn(plugin, L"laptop");
+  ASSERT_EQ(responses.size(), 9u);
 
-  const CHardwareInfoResponse& monitors = Category(Monitor_Item);
+  const CHardwareInfoResponse& monitors = Category(responses, Monitor_Item);
   ASSERT_EQ(monitors.monitors.size(), 1u);
   // 0x35, 0xAE, 0x10 at bytes 12 to 14 of the timing.
   EXPECT_EQ(PairsOf(*monitors.monitors[0]),
@@ -86,7 +72,7 @@ TEST(PeripheralMachines, LaptopHasItsPanelTheWiFiAdapterAndNotTheMonitorsAudio) 
   EXPECT_EQ(monitors.summary.monitor, L"\\\\.\\DISPLAY1 60Hz");
 
   // The reader leaves out the Bluetooth and miniport adapters.
-  const CHardwareInfoResponse& network = Category(NetCard_Item);
+  const CHardwareInfoResponse& network = Category(responses, NetCard_Item);
   ASSERT_EQ(network.netCards.size(), 1u);
   EXPECT_EQ(PairsOf(*network.netCards[0]), (TPairs{{L"名称", L"Intel(R) Wi-Fi 6 AX201 160MHz"},
                                                    {L"品牌", L"Intel Corporation"},
@@ -96,13 +82,12 @@ TEST(PeripheralMachines, LaptopHasItsPanelTheWiFiAdapterAndNotTheMonitorsAudio) 
                                                    {L"", L""}}));
   EXPECT_EQ(network.summary.netCard, L"Intel Corporation Intel(R) Wi-Fi 6 AX201 160MHz");
 
-  const CHardwareInfoResponse& sound = Category(SoundCard_Item);
+  const CHardwareInfoResponse& sound = Category(responses, SoundCard_Item);
   ASSERT_EQ(sound.soundCards.size(), 1u);
   EXPECT_EQ(
       PairsOf(*sound.soundCards[0]),
       (TPairs{{L"名称", L"Realtek(R) Audio"}, {L"品牌", L"Realtek"}, {L"硬件ID", L"VEN_10EC&DEV_0257"}, {L"", L""}}));
   EXPECT_EQ(sound.summary.soundCard, L"Realtek Realtek(R) Audio");
-  g_responses.clear();
 }
 
 // The physical sizes of each monitor answer, as the receiver saw them on the request's thread.

@@ -24,21 +24,18 @@ struct TCategory {
 };
 using TReport = std::map<int, TCategory>;
 
-std::vector<std::unique_ptr<CResponse>> g_responses;
-
-void Keep(CResponse* response) { g_responses.emplace_back(response); }
-
 // The used space of a disk is the build machine's own, which other tests change: it is left out.
 constexpr size_t kFirstUsePair = TDiskItem::kUsedRatio;
 
 TReport ReportOn(const CLoadedPlugin& plugin, const std::string& machineJson) {
+  TResponses responses;
   {
     CSimulatedMachine machine(machineJson);
     machine.Attach(plugin.Module());
-    plugin->HandleAppRequest(MakeRequest(L"Get-HardwareInfo").release(), Keep, 0);
+    responses = plugin.Ask(L"Get-HardwareInfo");
   }
   TReport report;
-  for (const auto& response : g_responses) {
+  for (const auto& response : responses) {
     const auto& hardware = static_cast<const CHardwareInfoResponse&>(*response);
     TCategory& category = report[hardware.category];
     VisitCategory(hardware.category, [&](auto summaryMember, auto itemsMember) {
@@ -46,7 +43,6 @@ TReport ReportOn(const CLoadedPlugin& plugin, const std::string& machineJson) {
       for (const auto& item : hardware.*itemsMember) category.records.push_back(PairsOf(*item));
     });
   }
-  g_responses.clear();  // While the DLL that made them is loaded.
   return report;
 }
 

@@ -21,26 +21,14 @@ constexpr char kMachine[] = R"({"wmi": {"root\\cimv2": {
   "Win32_BIOS": [{"Manufacturer": "OSTREL", "SMBIOSBIOSVersion": "M3JKT3AA",
                   "ReleaseDate": "20221108000000.000000+000", "SerialNumber": "MJ0ABCDE"}]}}})";
 
-std::vector<std::unique_ptr<CResponse>> g_responses;
-
-void Keep(CResponse* response) { g_responses.emplace_back(response); }
-
-const CHardwareInfoResponse& Category(EHardwareItem category) {
-  for (const auto& response : g_responses) {
-    const auto& hardware = static_cast<const CHardwareInfoResponse&>(*response);
-    if (hardware.category == category) return hardware;
-  }
-  throw std::runtime_error("No such category");
-}
-
 TEST(SimulatedReport, ReportsTheFixedDisksAndTheBoardOfTheMachine) {
   const CLoadedPlugin plugin;
   CSimulatedMachine machine(kMachine);
   machine.Attach(plugin.Module());
-  plugin->HandleAppRequest(MakeRequest(L"Get-HardwareInfo").release(), Keep, 0);
-  ASSERT_EQ(g_responses.size(), 9u);
+  const TResponses responses = plugin.Ask(L"Get-HardwareInfo");
+  ASSERT_EQ(responses.size(), 9u);
 
-  const CHardwareInfoResponse& disks = Category(Disk_Item);
+  const CHardwareInfoResponse& disks = Category(responses, Disk_Item);
   ASSERT_EQ(disks.disks.size(), 2u);
   const TDiskItem& system = *disks.disks[0];
   EXPECT_EQ(PairOf(system[TDiskItem::kModel]), (TPair{L"名称", L"NVMe SSD"}));
@@ -70,7 +58,7 @@ TEST(SimulatedReport, ReportsTheFixedDisksAndTheBoardOfTheMachine) {
                                    {L"硬盘使用量Byte", L"0"}}));
   EXPECT_EQ(data.isSystemDisk, 0);
 
-  const CHardwareInfoResponse& board = Category(MainBoard_Item);
+  const CHardwareInfoResponse& board = Category(responses, MainBoard_Item);
   ASSERT_EQ(board.boards.size(), 2u);
   EXPECT_EQ(PairsOf(*board.boards[0]), (TPairs{{L"主板名称", L"OSTREL "},
                                                {L"品牌", L"OSTREL"},
@@ -83,21 +71,19 @@ TEST(SimulatedReport, ReportsTheFixedDisksAndTheBoardOfTheMachine) {
   EXPECT_EQ(board.summary.mainBoard, L"OSTREL ");
 
   // The machine has no processor: the category answers all the same, with nothing in it.
-  EXPECT_TRUE(Category(CPU_Item).cpus.empty());
-  g_responses.clear();
+  EXPECT_TRUE(Category(responses, CPU_Item).cpus.empty());
 }
 
 TEST(SimulatedReport, GivesTheRealTimeStateOfTheSystemDisk) {
   const CLoadedPlugin plugin;
   CSimulatedMachine machine(kMachine);
   machine.Attach(plugin.Module());
-  plugin->HandleAppRequest(MakeRequest(L"Get-RealTimeState").release(), Keep, 0);
-  ASSERT_EQ(g_responses.size(), 1u);
-  const TDiskRealTimeInfo& state = static_cast<const CRealTimeStateResponse&>(*g_responses[0]).disk;
+  const TResponses responses = plugin.Ask(L"Get-RealTimeState");
+  ASSERT_EQ(responses.size(), 1u);
+  const TDiskRealTimeInfo& state = static_cast<const CRealTimeStateResponse&>(*responses[0]).disk;
   EXPECT_EQ(std::tie(state.totalSize, state.powerOnHours, state.temperature),
             std::tuple(CStringW(L"476.94 GB"), CStringW(L""), CStringW(L"0")));
   EXPECT_NE(state.usedRatio, L"");
-  g_responses.clear();
 }
 
 }  // namespace
