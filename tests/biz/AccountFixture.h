@@ -42,11 +42,6 @@ class AccountTestBase : public testing::Test {
     server.Answer(path, {.body = std::move(bytes)});
     return server.Url(path);
   }
-  size_t Fetches(const std::string& target) const {
-    size_t count = 0;
-    for (const TRecordedRequest& request : server.Requests()) count += request.target == target;
-    return count;
-  }
 
   // A member-centre answer whose pictures the server holds, but for the coin's icon. The entitlements hold
   // one element that is whole, one with members missing or of another kind, and one that is no object.

@@ -45,7 +45,7 @@ TEST_F(AccountTest, SavesThePrivilegeAnswerUnderTheAccountAndReadsItBack) {
 
   // A head image that is there is not fetched again.
   ASSERT_EQ(manager.SaveAccountInfo(answer), 0);
-  EXPECT_EQ(Fetches("/faces/a.png"), 1u);
+  EXPECT_EQ(server.Fetches("/faces/a.png"), 1u);
 }
 
 TEST_F(AccountTest, WritesOnlyTheMembersOfTheRightKind) {
@@ -99,7 +99,7 @@ TEST_F(AccountTest, KeepsTheHeadImagePathOnlyForAPictureThatCameWhole) {
     EXPECT_EQ(Stored(account, L"headimgurl"), url);
     EXPECT_EQ(Stored(account, L"headimgpath"), had ? HeadImagePath(url) : CStringW(L"<absent>")) << path;
     EXPECT_EQ(Stored(account, L"nickname"), L"n");
-    EXPECT_EQ(Fetches(path), fetches) << path;
+    EXPECT_EQ(server.Fetches(path), fetches) << path;
   }
   EXPECT_EQ(GetFile(HeadImagePath(server.Url("/faces/again.png"))), "PNG again");
 }

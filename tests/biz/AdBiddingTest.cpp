@@ -44,12 +44,6 @@ class AdBiddingTest : public testing::Test {
     server.Answer("/img/a.png", {.body = "PNG a"});
   }
 
-  size_t Fetches(const std::string& target) const {
-    size_t count = 0;
-    for (const TRecordedRequest& request : server.Requests()) count += request.target == target;
-    return count;
-  }
-
   CTestServer server{L"localhost"};
   std::optional<CAttachedHost> host{std::in_place};
   IDriverManager& manager = GetDriverManager();
@@ -132,7 +126,7 @@ TEST_F(AdBiddingTest, FetchesAgainAPictureThatIsEmptyOrMissing) {
   EXPECT_EQ(ads[0]->picturePath, HashedPicture(empty));
   EXPECT_EQ(GetFile(HashedPicture(empty)), "PNG a");
   EXPECT_EQ(ads[1]->picturePath, L"");
-  EXPECT_EQ(Fetches("/img/gone.png"), 2u) << "a missing picture is asked twice";
+  EXPECT_EQ(server.Fetches("/img/gone.png"), 2u) << "a missing picture is asked twice";
 }
 
 TEST_F(AdBiddingTest, CachesAnyPositionsAnswerUnderItsPositionAndContentKey) {
@@ -234,7 +228,7 @@ TEST_F(AdBiddingTest, ReadsAPositionsCacheAndKeepsItsPicturesBesideIt) {
   EXPECT_EQ(GetFile(folder + L"a.png"), "PNG a");
   EXPECT_EQ(ads[1]->picturePath, server.Url("/img/gone.png")) << "a picture that cannot be had is its URL";
   EXPECT_EQ(ads[2]->picturePath, folder + L"held.png");
-  EXPECT_EQ(Fetches("/img/held.png"), 0u);
+  EXPECT_EQ(server.Fetches("/img/held.png"), 0u);
   EXPECT_EQ(ads[3]->picturePath, L"");
   EXPECT_EQ(server.Requests().size(), 2u) << "nothing but the two pictures";
 }

@@ -134,14 +134,14 @@ TEST_F(MemberCentreTest, KeepsTheLoggedOutAnswerAndFetchesItsFooterAndBodyPictur
   for (const wchar_t* name : {L"footer.png", L"b1.png", L"b2.png"}) {
     EXPECT_EQ(GetFile(IconPath(name)), "PNG") << WideToUtf8(name);
   }
-  EXPECT_EQ(Fetches("/icons/header.png"), 0u) << "the header stays an address";
+  EXPECT_EQ(server.Fetches("/icons/header.png"), 0u) << "the header stays an address";
 
   // The reader later finds the pictures there.
   TMemberUnLoginData data;
   ASSERT_TRUE(manager.ParseMemberUnLoginData(&data));
   ASSERT_EQ(data.bodyImgs.size(), 2u);
   EXPECT_EQ(data.bodyImgs[1].image, IconPath(L"b2.png"));
-  EXPECT_EQ(Fetches("/icons/b2.png"), 1u);
+  EXPECT_EQ(server.Fetches("/icons/b2.png"), 1u);
 }
 
 TEST_F(MemberCentreTest, KeepsALoggedOutAnswerThatCannotBeUsedAndFetchesNothing) {
@@ -153,7 +153,7 @@ TEST_F(MemberCentreTest, KeepsALoggedOutAnswerThatCannotBeUsedAndFetchesNothing)
     EXPECT_TRUE(manager.GetMemberUnLoginData()) << answer;
     EXPECT_EQ(GetRegistryValue(HKEY_CURRENT_USER, kLoggedOutKey, L"memberUnLoginData"), Utf8ToWide(answer));
   }
-  EXPECT_EQ(Fetches("/icons/footer.png"), 0u);
+  EXPECT_EQ(server.Fetches("/icons/footer.png"), 0u);
 
   server.Answer(kLoggedOutPath, {.status = 404, .body = "{}"});
   EXPECT_FALSE(manager.GetMemberUnLoginData());

@@ -90,7 +90,7 @@ TEST_F(MemberValuesTest, ParsesTheCachedMemberCentreAnswerAndFetchesItsPictures)
       std::tuple(member.centerTarget, member.activityTitle, member.equityTitle, member.activityMore, member.equityMore),
       std::tuple(CStringW(L"cen"), CStringW(L"at"), CStringW(L"et"), CStringW(L"am"), CStringW(L"em")));
   EXPECT_EQ(member.centerImg, server.Url("/icons/center.png")) << "an address, not fetched";
-  EXPECT_EQ(Fetches("/icons/center.png"), 0u);
+  EXPECT_EQ(server.Fetches("/icons/center.png"), 0u);
   ExpectMemberListsOfTheAnswer(member);
   EXPECT_EQ(Stored(L"u-6", L"membernickName"), L"<absent>") << "reading the cache writes no value";
 

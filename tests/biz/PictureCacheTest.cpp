@@ -56,12 +56,6 @@ class PictureCacheTest : public testing::Test {
     server.Answer("/p/empty.png", {.body = ""});
   }
 
-  size_t Fetches(const std::string& path) const {
-    size_t count = 0;
-    for (const TRecordedRequest& request : server.Requests()) count += request.target == path;
-    return count;
-  }
-
   CTestServer server;
   const CStringW folder = GetExeFolder() + L"pictures\\new";
 };
@@ -71,7 +65,7 @@ TEST_F(PictureCacheTest, FetchesAPictureOnceIntoAFolderItMakes) {
   EXPECT_EQ(path, folder + L"\\ok.png");
   EXPECT_EQ(GetFile(path), "PNG bytes");
   EXPECT_EQ(FetchPicture(folder, server.Url("/p/ok.png"), EPictureName::kFromUrl), path);
-  EXPECT_EQ(Fetches("/p/ok.png"), 1u);
+  EXPECT_EQ(server.Fetches("/p/ok.png"), 1u);
 }
 
 TEST_F(PictureCacheTest, FetchesAgainWhatAnEarlierAttemptLeftEmpty) {
@@ -83,7 +77,7 @@ TEST_F(PictureCacheTest, FetchesAgainWhatAnEarlierAttemptLeftEmpty) {
 TEST_F(PictureCacheTest, HasNoPictureWhenNoNonEmptyFileIsLeftAfterTheLastAttempt) {
   for (const char* picture : {"/p/missing.png", "/p/empty.png"}) {
     EXPECT_EQ(FetchPicture(folder, server.Url(picture), EPictureName::kFromUrl, 2), L"") << picture;
-    EXPECT_EQ(Fetches(picture), 2u) << picture;
+    EXPECT_EQ(server.Fetches(picture), 2u) << picture;
   }
   EXPECT_FALSE(Exists(folder + L"\\missing.png"));
 }

@@ -164,3 +164,9 @@ std::vector<TRecordedRequest> CTestServer::Requests() const {
   const std::scoped_lock lock(m_lock);
   return m_requests;
 }
+
+size_t CTestServer::Fetches(const std::string& target) const {
+  const std::scoped_lock lock(m_lock);
+  return static_cast<size_t>(std::count_if(m_requests.begin(), m_requests.end(),
+                                           [&](const TRecordedRequest& request) { return request.target == target; }));
+}

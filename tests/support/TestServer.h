@@ -68,6 +68,8 @@ class CTestServer {
   CStringW Url(const std::string& path) const;
 
   std::vector<TRecordedRequest> Requests() const;
+  // How many of the requests had that target, query included.
+  size_t Fetches(const std::string& target) const;
 
  private:
   struct TImpl;
