@@ -4,7 +4,7 @@
 
 namespace {
 
-// The specification's labels, in the order in which they are tried.
+// The labels of the hardware service's memory notes, in the order in which they are tried.
 constexpr wchar_t kCapacity[] = L"12.内存容量";
 constexpr wchar_t kType[] = L"13.内存类型";
 constexpr wchar_t kSockets[] = L"14.插槽数量";

@@ -17,7 +17,7 @@ struct TMemorySpec {
 // True for exactly one of "0" to "9".
 bool IsSingleDigit(const CStringW& text);
 
-// The specification's (Name, Notes) items in the order given, read by their numbered labels.
+// The hardware service's (Name, Notes) items in the order given, read by their numbered labels.
 struct TMemorySpecReading {
   std::vector<TMemorySpec> positions;
   // A socket whose maximum the items do not state ends the list before it.

@@ -327,7 +327,8 @@ TEST(MemoryDevices, TheFirstEightMemoryDevicesAndTheirTexts) {
 
 TEST(MemoryDevices, TextsAreInTheOemCodePage) {
   if (GetOEMCP() != 437) GTEST_SKIP() << "written for code page 437";
-  const TSmbiosTable table = ParseSmbiosTable(SmbiosTableBytes({SmbiosStructure(17, {}, {"M\x82moire"})}));
+  const auto raw = SmbiosTableBytes({SmbiosStructure(17, {}, {"M\x82moire"})});  // Outlives the table.
+  const TSmbiosTable table = ParseSmbiosTable(raw);
   ASSERT_EQ(table.structures.size(), 1u);
   EXPECT_EQ(GetSmbiosStringW(table.structures[0], 1), L"Mémoire");
 }

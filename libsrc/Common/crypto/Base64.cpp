@@ -34,7 +34,7 @@ CMallocText Base64Encode(const void* data, size_t length) {
 
   CMallocText text(static_cast<char*>(std::malloc(encoded->length + 1)));
   if (!text) return nullptr;
-  std::memcpy(text.get(), encoded->data, encoded->length);
+  if (encoded->length > 0) std::memcpy(text.get(), encoded->data, encoded->length);  // Empty: no buffer.
   text.get()[encoded->length] = '\0';
   return text;
 }

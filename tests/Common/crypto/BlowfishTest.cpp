@@ -16,7 +16,8 @@ using testing::HasSubstr;
 using TBytes = std::vector<unsigned char>;
 
 TBytes SwapWords(TBytes bytes) {
-  for (size_t word = 0; word + 4 <= bytes.size(); word += 4) std::reverse(&bytes[word], &bytes[word + 4]);
+  for (size_t word = 0; word + 4 <= bytes.size(); word += 4)
+    std::reverse(bytes.begin() + word, bytes.begin() + word + 4);
   return bytes;
 }
 

@@ -42,10 +42,12 @@ TEST(SmbiosTable, WalksTheStructuresInOrderUpToTheEndOfTable) {
 }
 
 TEST(SmbiosTable, StringNumbersOutsideTheSetGiveTheEmptyText) {
-  const auto table = ParseSmbiosTable(SmbiosTableBytes({
+  // The table points into the bytes, which must outlive it.
+  const auto raw = SmbiosTableBytes({
       SmbiosStructure(11, {5}, {"one", "two", "three", "four"}),
       SmbiosStructure(11, {1}, {}),
-  }));
+  });
+  const auto table = ParseSmbiosTable(raw);
   ASSERT_EQ(table.structures.size(), 2u);
   const auto& four = table.structures[0];
   EXPECT_EQ(four.String(0), "");
@@ -58,7 +60,8 @@ TEST(SmbiosTable, StringNumbersOutsideTheSetGiveTheEmptyText) {
 }
 
 TEST(SmbiosTable, FieldsBeyondTheFormattedAreaAreNotThere) {
-  const auto table = ParseSmbiosTable(SmbiosTableBytes({SystemInformation(25, {"a", "b", "c", "d", "e", "f"})}));
+  const auto raw = SmbiosTableBytes({SystemInformation(25, {"a", "b", "c", "d", "e", "f"})});
+  const auto table = ParseSmbiosTable(raw);
   const auto& system = table.structures.at(0);
   EXPECT_TRUE(system.Holds(8, 16));
   EXPECT_TRUE(system.Holds(24));
