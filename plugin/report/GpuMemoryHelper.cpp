@@ -27,7 +27,7 @@ bool ReadStoredMemory(const CStringW& vendorDeviceId, uint64_t& bytes) {
 }  // namespace
 
 uint64_t QueryGpuMemoryFromHelper(const CStringW& vendorDeviceId) {
-  const CStringW helper = GetCurrentModuleFolder() + (IsWow64() ? L"TdwHelper64.exe" : L"TdwHelper.exe");
+  const CStringW helper = GetCurrentModuleFolderUncached() + (IsWow64() ? L"TdwHelper64.exe" : L"TdwHelper.exe");
   const bool helperExists = FileExists(helper);
 
   uint64_t bytes = 0;

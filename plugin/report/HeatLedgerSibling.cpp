@@ -17,7 +17,7 @@ constexpr wchar_t kGpuMemoryCommand[] = L"get-gpumemsize";
 IPlugin* FindSibling() {
   if (IPluginHost* const host = CDeviceSurveyor::Instance().m_host) return host->FindPlugin(kSiblingName);
 
-  const CStringW path = GetCurrentModuleFolder() + kSiblingFile;
+  const CStringW path = GetCurrentModuleFolderUncached() + kSiblingFile;
   if (!VerifyFileSignature(path)) return nullptr;
   const HMODULE module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   const auto getPluginInstance = FindExport<decltype(GetPluginInstance)>(module, "GetPluginInstance");

@@ -67,7 +67,7 @@ CStringW GetProgramDataFolder() {
 
 CStringW GetData32CfgFolder() {
   static const bool isShimModule = IsCurrentModuleNamed(L"ShimModule.dll");
-  return isShimModule ? GetCurrentModuleFolder() : GetExeFolder();
+  return isShimModule ? GetCurrentModuleFolderUncached() : GetExeFolder();
 }
 
 CStringW ReadData32CfgValue(const CStringW& key) {
