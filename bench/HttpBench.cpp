@@ -59,10 +59,12 @@ uint64_t BareExchange(int port, const wchar_t* path, HANDLE file, bool checkConn
   return total;
 }
 
-void BareDownload(int port, const CStringW& path) {
+// With flush it also puts the file on the disk before closing it, as the client must.
+void BareDownload(int port, const CStringW& path, bool flush = false) {
   const CFileHandle file(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   Check(static_cast<bool>(file), "no file for bare WinInet");
   Check(BareExchange(port, L"/download", file.Get()) == kDownloadBytes, "bare WinInet fell short");
+  if (flush) FlushFileBuffers(file.Get());
 }
 
 // Sampled until it ends: how far the process's working set and its committed bytes rose above what
@@ -131,14 +133,11 @@ int main() try {
   const TMedians request = MedianPair(
       kRequestRounds, [&] { return SecondsOf(httpGet); }, [&] { return SecondsOf(bareGet); });
   PrintFigure("http-request", request.Ratio(), 1.25, request, "s per exchange");
-  const double checked = Median([&] {
-    std::vector<double> samples;
-    for (int round = 0; round < kRequestRounds; ++round) {
-      samples.push_back(SecondsOf([&] { BareExchange(port, L"/answer", nullptr, true); }));
-    }
-    return samples;
-  }());
-  std::fprintf(stderr, "  http-request: bare WinInet with the online check of each connection %.6g s\n", checked);
+  const TMedians checked = MedianPair(
+      kRequestRounds, [&] { return SecondsOf(httpGet); },
+      [&] { return SecondsOf([&] { BareExchange(port, L"/answer", nullptr, true); }); });
+  std::fprintf(stderr, "  http-request: against bare WinInet with the online check of each connection, %.2f (%.6g s)\n",
+               checked.Ratio(), checked.denominator);
 
   const CStringW productFile = GetExeFolder() + L"download.bin", bareFile = GetExeFolder() + L"bare.bin";
   std::vector<double> growth;
@@ -154,6 +153,16 @@ int main() try {
       },
       [&] { return SecondsOf([&] { BareDownload(port, bareFile); }); });
   PrintFigure("download-time", download.Ratio(), 1.25, download, "s per download");
+  const TMedians flushed = MedianPair(
+      kDownloadRounds,
+      [&] {
+        DeleteFileW(productFile);
+        return SecondsOf([&] { DownloadUrlToFile(false, downloadUrl, productFile, {}); });
+      },
+      [&] { return SecondsOf([&] { BareDownload(port, bareFile, true); }); });
+  std::fprintf(stderr,
+               "  download-time: against bare WinInet that flushes its file as the client must, %.2f (%.6g s)\n",
+               flushed.Ratio(), flushed.denominator);
 
   const double mib = Median(growth);
   std::printf("download-mib value=%.2f limit=8\n", mib);
