@@ -6,9 +6,13 @@ namespace {
 
 constexpr char kVersionAttribute[] = "version";
 
-// A handler that stores the value, whatever element or attribute brought it.
-IXmlAtom::Handler Store(std::string& field) {
-  return [&field](const std::string&, const std::string&, const std::string& value) { field = value; };
+// A member handler bound to its atom.
+template <typename Atom>
+IXmlAtom::Handler Member(Atom* atom,
+                         void (Atom::*handler)(const std::string&, const std::string&, const std::string&)) {
+  return [atom, handler](const std::string& element, const std::string& attribute, const std::string& value) {
+    (atom->*handler)(element, attribute, value);
+  };
 }
 
 }  // namespace
@@ -66,20 +70,35 @@ void IXmlAtom::Walk(const TiXmlElement* parent, const TiXmlNode& node, IXmlAtom&
   }
 }
 
+// The handlers of "Globle" store the value whatever element or attribute brought it.
 IGlobleXml::IGlobleXml(CConfigModel* model) : m_model(model) {
-  Bind("Urls", Store(m_model->urls));
-  Bind("Adaptation", Store(m_model->adaptation));
-  Bind("API", Store(m_model->api));
-  Bind("Config", Store(m_model->config));
+  Bind("Urls", Member(this, &IGlobleXml::OnUrls));
+  Bind("Adaptation", Member(this, &IGlobleXml::OnAdaptation));
+  Bind("API", Member(this, &IGlobleXml::OnApi));
+  Bind("Config", Member(this, &IGlobleXml::OnConfig));
 }
 
+void IGlobleXml::OnUrls(const std::string&, const std::string&, const std::string& value) { m_model->urls = value; }
+
+void IGlobleXml::OnAdaptation(const std::string&, const std::string&, const std::string& value) {
+  m_model->adaptation = value;
+}
+
+void IGlobleXml::OnApi(const std::string&, const std::string&, const std::string& value) { m_model->api = value; }
+
+void IGlobleXml::OnConfig(const std::string&, const std::string&, const std::string& value) { m_model->config = value; }
+
 IModuleXml::IModuleXml(TModuleConfig* record) : m_record(record) {
-  Bind("name", [this](const std::string& element, const std::string& attribute, const std::string& value) {
-    if (element == "Module" && attribute == "name") m_record->name = value;
-  });
-  Bind("Config", [this](const std::string& element, const std::string&, const std::string& value) {
-    if (element == "Config") m_record->config = value;
-  });
+  Bind("name", Member(this, &IModuleXml::OnName));
+  Bind("Config", Member(this, &IModuleXml::OnConfig));
+}
+
+void IModuleXml::OnName(const std::string& element, const std::string& attribute, const std::string& value) {
+  if (element == "Module" && attribute == "name") m_record->name = value;
+}
+
+void IModuleXml::OnConfig(const std::string& element, const std::string&, const std::string& value) {
+  if (element == "Config") m_record->config = value;
 }
 
 std::unique_ptr<IXmlAtom> IConfigXml::CreateChild(const std::string& element) {

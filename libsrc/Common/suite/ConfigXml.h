@@ -51,6 +51,11 @@ class IGlobleXml : public IXmlAtom {
   explicit IGlobleXml(CConfigModel* model);
 
  private:
+  void OnUrls(const std::string& element, const std::string& attribute, const std::string& value);
+  void OnAdaptation(const std::string& element, const std::string& attribute, const std::string& value);
+  void OnApi(const std::string& element, const std::string& attribute, const std::string& value);
+  void OnConfig(const std::string& element, const std::string& attribute, const std::string& value);
+
   CConfigModel* m_model;
 };
 
@@ -60,6 +65,9 @@ class IModuleXml : public IXmlAtom {
   explicit IModuleXml(TModuleConfig* record);
 
  private:
+  void OnName(const std::string& element, const std::string& attribute, const std::string& value);
+  void OnConfig(const std::string& element, const std::string& attribute, const std::string& value);
+
   TModuleConfig* m_record;
 };
 
