@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Common/identity/SmbiosTable.h"
 #include "Platform/CStringW.h"
@@ -24,6 +25,7 @@ enum EMemoryProbeResult : int {
 int QueryMemoryInformation(MemoryInformationResponse& memory, bool useSmbios);
 
 // Text `number` of a structure, from the OEM code page; "Null String" for 0 or a number it lacks.
+std::wstring GetSmbiosString(const TSmbiosStructure& structure, uint8_t number);
 CStringW GetSmbiosStringW(const TSmbiosStructure& structure, uint8_t number);
 
 // The machine types, as regular expressions joined by ";", that spread the slots around on-board memory.

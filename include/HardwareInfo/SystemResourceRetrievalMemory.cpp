@@ -173,10 +173,14 @@ void ForEachObject(IEnumWbemClassObject& objects, Visit visit) {
 
 }  // namespace
 
-CStringW GetSmbiosStringW(const TSmbiosStructure& structure, uint8_t number) {
+std::wstring GetSmbiosString(const TSmbiosStructure& structure, uint8_t number) {
   const std::string_view text = structure.String(number);
   if (text.empty()) return kNullString;
-  return CodePageToWide(CP_OEMCP, std::string(text.substr(0, kMaxSmbiosText)).c_str());
+  return std::wstring(CodePageToWide(CP_OEMCP, std::string(text.substr(0, kMaxSmbiosText)).c_str()).View());
+}
+
+CStringW GetSmbiosStringW(const TSmbiosStructure& structure, uint8_t number) {
+  return CStringW(GetSmbiosString(structure, number));
 }
 
 int QueryMemoryInformation(MemoryInformationResponse& memory, bool useSmbios) {
