@@ -45,7 +45,7 @@ TReportTimes Report(const CLoadedPlugin& plugin) {
 // Each side has a copy of the DLL of its own, so that what one copy keeps for the life of the process
 // was learnt from its own machine.
 CStringW InstallCopy(const wchar_t* folder) {
-  const CStringW path = GetExeFolder() + folder + L"\\Plugins\\DeviceSurveyor.dll";
+  CStringW path = GetExeFolder() + folder + L"\\Plugins\\DeviceSurveyor.dll";
   PutFile(path, GetFile(InstallPlugin()));
   return path;
 }
