@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Common/identity/IdentityValues.h"
@@ -101,7 +102,7 @@ void PutIfKnown(TPersonaValues& values, const char* key, std::string value) {
 
 // What a persona report knows of the user's machine. Texts of the ANSI code page are held in UTF-8, as
 // every body of these services is.
-TPersonaValues GatherPersonaValues(IHostServices& host, const CStringW* visitPosition) {
+TPersonaValues GatherPersonaValues(IHostServices& host, const std::optional<CStringW>& visitPosition) {
   const CHardwareInfoResponse& hardware = *g_pPersonasHardwareInfo;
   TPersonaValues values;
   if (visitPosition) values["visit_position"] = WideToUtf8(*visitPosition);
@@ -129,7 +130,7 @@ TPersonaValues GatherPersonaValues(IHostServices& host, const CStringW* visitPos
 }
 
 // No service takes the persona values yet: they are gathered and go nowhere.
-void ReportPersonaValues(const CStringW* visitPosition) {
+void ReportPersonaValues(const std::optional<CStringW>& visitPosition) {
   IHostServices* const host = g_pHostServices.load();
   if (!host) return;
   static_cast<void>(GatherPersonaValues(*host, visitPosition));
@@ -169,7 +170,7 @@ void CDriverManager::Thread_ReportPersonasManagerOffline() {
     LOG_ERROR(L"Thread_ReportPersonasManagerOffline Failed");
     return;
   }
-  ReportPersonaValues(nullptr);
+  ReportPersonaValues(std::nullopt);
 }
 
 void CDriverManager::Thread_ReportPersonasRealTime(CStringW visitPosition) {
@@ -177,7 +178,7 @@ void CDriverManager::Thread_ReportPersonasRealTime(CStringW visitPosition) {
     LOG_ERROR(L"Thread_ReportPersonasManagerOffline Failed");
     return;
   }
-  ReportPersonaValues(&visitPosition);
+  ReportPersonaValues(std::move(visitPosition));
 }
 
 bool CDriverManager::SyncGetPersonasHardwareInfo() {

@@ -37,7 +37,7 @@ void KeepPrivilegeNumber(const CJsonView& user, const char* member, const wchar_
 }
 
 std::optional<CStringW> PrivilegeText(const CJsonView& user, const char* member) {
-  const auto text = user[member].AsWideText();
+  auto text = user[member].AsWideText();
   if (text) LOG_INFO(L"%S:%s", member, *text);
   return text;
 }
@@ -71,6 +71,7 @@ CRefPtr<CHttpWebRequest> BuildAliasGetRequest() {
   return request;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the asynchronous reader takes parsers of this form.
 int32_t parseprivilegeinfo(std::string answer, TPrivilegeResult* record) {
   LOG_INFO(L"parseprivilegeinfo");
   record->answer = Utf8ToWide(answer);
@@ -91,7 +92,7 @@ int32_t parseprivilegeinfo(std::string answer, TPrivilegeResult* record) {
   return 0;
 }
 
-int32_t ParseAliasGetResult(std::string answer, TAliasInfo* record) {
+int32_t ParseAliasGetResult(const std::string& answer, TAliasInfo* record) {
   const auto root = CJsonView::Parse(answer);
   if (!root) return 1;
   const CJsonView alias = (*root)["IdentityInfo"]["Alias"].At(0);
@@ -108,6 +109,7 @@ void CDriverManager::AsyncPrivilegeInfo(tdwutil::IAsyncCallback* callback) try {
   LogEscapedException(__func__);
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the form of an asynchronous callback's handler.
 void CDriverManager::OnPrivilegeInfoResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback) try {
   DeliverAnswer(result, callback, parseprivilegeinfo);
 } catch (...) {

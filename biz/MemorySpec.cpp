@@ -199,6 +199,10 @@ TMemorySpecReading CReader::Assemble() const {
   }
   std::vector<CStringW> sizes = m_sizes;
   if (static_cast<int>(sizes.size()) < count) sizes.resize(count, L"0");
+  // What each socket may hold once the soldered memory is taken; none when the total says less.
+  const int sockets = count - fixed;
+  const int stated = m_maxima.empty() ? 0 : ToInt(m_maxima[0]);
+  const int perSocket = sockets > 0 && stated > fixedTotal ? (stated - fixedTotal) / sockets : 0;
 
   TMemorySpecReading reading;
   for (int i = 0; i < count; ++i) {
@@ -209,9 +213,7 @@ TMemorySpecReading CReader::Assemble() const {
       reading.incomplete = true;
       break;
     } else {
-      // What the sockets share once the soldered memory is taken; none when the total says less.
-      const int stated = ToInt(m_maxima[0]);
-      maximum = FormatText(L"%d", stated > fixedTotal ? (stated - fixedTotal) / (count - fixed) : 0);
+      maximum = FormatText(L"%d", perSocket);
     }
     reading.positions.push_back({m_type, sizes[i], m_speed, maximum, m_kinds[i]});
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -11,9 +12,10 @@
 // The value that the asynchronous privilege service hands to its callback. Hosts lay out the record with
 // nine texts, of which only the last is filled.
 struct TPrivilegeResult {
-  CStringW reserved[8];
+  std::array<CStringW, 8> reserved;
   CStringW answer;  // The whole answer, as received.
 };
+static_assert(sizeof(TPrivilegeResult) == 9 * sizeof(CStringW), "nine texts, one after another");
 
 struct TAliasInfo {
   bool verified = false;
@@ -32,4 +34,4 @@ CRefPtr<CHttpWebRequest> BuildAliasGetRequest();
 // read, the head image fetched; the record keeps the answer either way.
 int32_t parseprivilegeinfo(std::string answer, TPrivilegeResult* record);
 // 0 when the answer is JSON, 1 when not.
-int32_t ParseAliasGetResult(std::string answer, TAliasInfo* record);
+int32_t ParseAliasGetResult(const std::string& answer, TAliasInfo* record);

@@ -26,6 +26,7 @@ TModule Fields(const TMemoryModule& m) {
 
 std::vector<TModule> Fields(const std::vector<TMemoryModule>& modules) {
   std::vector<TModule> fields;
+  fields.reserve(modules.size());
   for (const TMemoryModule& module : modules) fields.push_back(Fields(module));
   return fields;
 }
@@ -246,6 +247,7 @@ std::vector<uint64_t> Spread(const TSpreadCase& test, bool aroundOnBoard, uint32
     SpreadSlotsEvenly(modules, test.arrayCapacity, test.slots);
   }
   std::vector<uint64_t> slotCapacities;
+  slotCapacities.reserve(modules.size());
   for (const TMemoryModule& module : modules) slotCapacities.push_back(module.slotCapacity);
   return slotCapacities;
 }

@@ -4,7 +4,6 @@
 namespace {
 
 using testing::Contains;
-using testing::HasSubstr;
 
 CStringW HeadImagePath(const CStringW& url) {
   return GetDataFolder() + L"headimg\\" + Utf8ToWide(Md5HexOf(WideToUtf8(url))) + L".png";

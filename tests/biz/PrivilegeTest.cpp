@@ -8,8 +8,6 @@
 
 namespace {
 
-using testing::Contains;
-
 constexpr wchar_t kPrivilegeKey[] = L"SOFTWARE\\Ostrel\\TideWatch\\PrivilegeInfo";
 constexpr char kFormType[] = "application/x-www-form-urlencoded";
 

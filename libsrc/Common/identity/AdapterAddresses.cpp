@@ -23,23 +23,26 @@ constexpr int kMaxAddressesCalls = 3;
 // The first characters of a device instance on a real bus; a virtual adapter's begins with ROOT.
 constexpr const char* kPhysicalBuses[] = {"PCI", "USB"};
 
+// Null when the adapters cannot be listed, memory for the list included.
 std::optional<std::vector<TAdapter>> ListAdaptersInfo() {
-  ULONG size = 0;
-  const DWORD sizeResult = GetAdaptersInfo(nullptr, &size);
-  if (sizeResult != ERROR_SUCCESS && sizeResult != ERROR_BUFFER_OVERFLOW) return std::nullopt;
-  std::vector<uint8_t> buffer(std::max<ULONG>(size, sizeof(IP_ADAPTER_INFO)));
-  size = static_cast<ULONG>(buffer.size());
-  const auto* first = reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data());
-  const DWORD result = GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data()), &size);
-  if (result == ERROR_NO_DATA) return std::vector<TAdapter>();
-  if (result != ERROR_SUCCESS) return std::nullopt;
+  try {
+    ULONG size = 0;
+    const DWORD sizeResult = GetAdaptersInfo(nullptr, &size);
+    if (sizeResult != ERROR_SUCCESS && sizeResult != ERROR_BUFFER_OVERFLOW) return std::nullopt;
+    std::vector<uint8_t> buffer(std::max<ULONG>(size, sizeof(IP_ADAPTER_INFO)));
+    size = static_cast<ULONG>(buffer.size());
+    auto* const first = reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data());
+    if (GetAdaptersInfo(first, &size) != ERROR_SUCCESS) return std::nullopt;
 
-  std::vector<TAdapter> adapters;
-  for (const IP_ADAPTER_INFO* adapter = first; adapter; adapter = adapter->Next) {
-    // The identity reads six bytes whatever the length, as it always has; the array holds eight.
-    adapters.push_back({adapter->AdapterName, adapter->Type, {adapter->Address, adapter->Address + 6}});
+    std::vector<TAdapter> adapters;
+    for (const IP_ADAPTER_INFO* adapter = first; adapter; adapter = adapter->Next) {
+      // The identity reads six bytes whatever the length, as it always has; the array holds eight.
+      adapters.push_back({adapter->AdapterName, adapter->Type, {adapter->Address, adapter->Address + 6}});
+    }
+    return adapters;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
   }
-  return adapters;
 }
 
 std::vector<TAdapter> ListIpv4Adapters() {

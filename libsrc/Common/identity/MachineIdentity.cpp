@@ -101,9 +101,8 @@ int getSN(char (&serial)[kNameBufferSize]) {
   std::string text;
   if (isKrest()) {
     text = std::string(TrimmedText(product.name)) + identifyingNumber;
-  } else if (!isOstrel()) {
-    text = identifyingNumber;
-  } else if (IsValidSerialLength(identifyingNumber.c_str())) {
+  } else if (!isOstrel() || IsValidSerialLength(identifyingNumber.c_str())) {
+    // Another vendor's number is taken whatever its length; the maker's must look like a serial.
     text = identifyingNumber;
   } else {
     int boardResult = 0;

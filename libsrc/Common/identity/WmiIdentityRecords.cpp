@@ -115,8 +115,10 @@ void StoreBits(std::span<std::byte> field, T value) {
 void StoreValue(const VARIANT& value, EValueKind kind, std::span<std::byte> field) {
   switch (kind) {
     case kText: {
+      // An empty text is a text too: a later instance's empty value replaces an earlier one's.
+      if ((value.vt & VT_TYPEMASK) != VT_BSTR) return;
       const auto ansi = WideToAnsi(WmiText(value));
-      if (ansi.empty() || ansi.size() >= field.size()) return;
+      if (ansi.size() >= field.size()) return;
       std::ranges::fill(field, std::byte{});
       std::memcpy(field.data(), ansi.data(), ansi.size());
       return;

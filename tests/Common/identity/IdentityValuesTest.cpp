@@ -67,6 +67,7 @@ TEST_F(LaptopIdentity, TellsTheMakersLaptopToEveryThreadAlike) {
   std::vector<std::vector<CStringW>> seen(kThreads);
   std::vector<std::string> hashed(kThreads);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int index = 0; index < kThreads; ++index) {
     threads.emplace_back([&, index] {
       seen[index] = {GetDeviceId(), GetSerialNumber(), GetEncryptedSN(), GetMachineType(), GetLudpMac()};

@@ -23,7 +23,7 @@ TBytes Firmware(const char* manufacturer) {
 }
 
 // One machine: its product, its BIOS versions (a list, of which the first counts), its board's serial and
-// the maker of its firmware's table (none when null); all its WMI queries fail when `fails`.
+// the maker of its firmware's table (none when null); all its WMI queries fail at `failingCall` when set.
 struct TRuleCase {
   const char* name;
   const char* vendor;
@@ -33,7 +33,7 @@ struct TRuleCase {
   std::vector<std::string> bios;
   const char* board;
   const char* firmware;
-  bool fails;
+  const char* failingCall;
   // What the rules tell: both results are `result`.
   int result;
   const wchar_t* serial;
@@ -46,11 +46,12 @@ struct TRuleCase {
     if (!bios.empty()) machine.biosVersion = TextList(bios);
     machine.boardSerial = board;
     if (firmware) machine.smbios = Firmware(firmware);
-    if (fails) machine.failures = {"IWbemLocator::ConnectServer"};
+    if (failingCall) machine.failures = {failingCall};
     return machine;
   }
 };
 
+constexpr char kConnectServer[] = "IWbemLocator::ConnectServer";
 const std::string kCode = std::string("  ") + kBiosCode + " ";
 const std::string kName56 = "SOLA" + std::string(52, 'X');
 const std::string kName55 = "SOLA" + std::string(51, 'X');
@@ -58,39 +59,39 @@ const std::string kName55 = "SOLA" + std::string(51, 'X');
 // clang-format off
 const TRuleCase kCases[] = {
   // name                                  vendor    Name                       IdentifyingNumber  Version
-  //   BIOSVersion               board           firmware  fails  result  serial                 model  maker  krest
+  //   BIOSVersion               board           firmware  failingCall     result  serial                 model  maker  krest
   {"TrimmedSerialOfTheMaker",              "OSTREL", "21AHCTO1WW",              "  SN123456 ",     "SOLA 14 Gen 3",
-     {},                         "",             nullptr,  false, 1,      L"SN123456",           L"SOLA 14 Gen 3", true, false},
+     {},                         "",             nullptr,  nullptr,        1,      L"SN123456",           L"SOLA 14 Gen 3", true, false},
   // No case folding: "Ostrel" is another vendor, whose serial passes whatever its length.
   {"VendorOstrelInOtherCase",              "Ostrel", "To be filled by O.E.M.",  " 123456789012 ",  "Desk",
-     {},                         "",             nullptr,  false, 1,      L"123456789012",       L"To be filled by O.E.M.", false, false},
+     {},                         "",             nullptr,  nullptr,        1,      L"123456789012",       L"To be filled by O.E.M.", false, false},
   {"KrestPadJoinsNameAndNumber",           "OSTREL", " AB12CD34EF ",            "SN123456",        "KrestPad Q7",
-     {},                         "",             nullptr,  false, 1,      L"AB12CD34EFSN123456", L"KrestPad Q7", true, true},
+     {},                         "",             nullptr,  nullptr,        1,      L"AB12CD34EFSN123456", L"KrestPad Q7", true, true},
   {"KrestCentreB1IsNotTheBusinessLine",    "OSTREL", "Q1",                      "SN123456",        "KrestCentre B1",
-     {},                         "",             nullptr,  false, 1,      L"SN123456",           L"KrestCentre B1", true, false},
+     {},                         "",             nullptr,  nullptr,        1,      L"SN123456",           L"KrestCentre B1", true, false},
   {"KrestCentreW1IsTheBusinessLine",       "OSTREL", "Q1",                      "SN123456",        "KrestCentre W1",
-     {},                         "",             nullptr,  false, 1,      L"Q1SN123456",         L"KrestCentre W1", true, true},
+     {},                         "",             nullptr,  nullptr,        1,      L"Q1SN123456",         L"KrestCentre W1", true, true},
   {"BoardSerialWhenTheNumberIsNotASerial", "OSTREL", "Q1",                      "123456789012",    "SOLA 3",
-     {},                         " MB12345678 ", nullptr,  false, 1,      L"MB12345678",         L"SOLA 3", true, false},
+     {},                         " MB12345678 ", nullptr,  nullptr,        1,      L"MB12345678",         L"SOLA 3", true, false},
   {"FirmwareSerialWhenNeitherIsASerial",   "OSTREL", "Q1",                      "123456789012",    "SOLA 3",
-     {},                         "L1HF2AB00CK",  "Acme",   false, 1,      kFirmwareSerialText,   L"SOLA 3", true, false},
+     {},                         "L1HF2AB00CK",  "Acme",   nullptr,        1,      kFirmwareSerialText,   L"SOLA 3", true, false},
   // The firmware's maker, in any case, names its version; another maker its product.
   {"FirmwareModelOfTheMaker",              "OSTREL", "",                        "",                "",
-     {},                         "",             "Ostrel", false, 1,      kFirmwareSerialText,   L"Lumo 7 Pro", true, false},
+     {},                         "",             "Ostrel", nullptr,        1,      kFirmwareSerialText,   L"Lumo 7 Pro", true, false},
   {"FirmwareModelOfAnotherMaker",          "Acme",   "",                        "",                "",
-     {},                         "",             "Acme",   false, 1,      kFirmwareSerialText,   L"Board 9000", false, false},
+     {},                         "",             "Acme",   nullptr,        1,      kFirmwareSerialText,   L"Board 9000", false, false},
   // The first BIOS version, trimmed, is looked up in the deployment's table.
   {"BiosCodeNamesTheModel",                "OSTREL", "Q1",                      "SN123456",        "Desk",
-     {kCode, "OSTREL - 1"},      "",             nullptr,  false, 1,      L"SN123456",           L"SOLA Tower 510", true, false},
+     {kCode, "OSTREL - 1"},      "",             nullptr,  nullptr,        1,      L"SN123456",           L"SOLA Tower 510", true, false},
   {"BiosCodeOnlyAsFirstElement",           "OSTREL", "Q1",                      "SN123456",        "Desk",
-     {"OSTREL - 1", kBiosCode},  "",             nullptr,  false, 1,      L"SN123456",           L"Desk", true, false},
+     {"OSTREL - 1", kBiosCode},  "",             nullptr,  nullptr,        1,      L"SN123456",           L"Desk", true, false},
   // A Name that does not fit its 56 bytes is not stored; 55 characters do.
   {"NameOf56BytesIsDropped",               "OSTREL", kName56,                   "SN123456",        "VOTA 5",
-     {},                         "",             nullptr,  false, 1,      L"SN123456",           L"VOTA 5", true, false},
+     {},                         "",             nullptr,  nullptr,        1,      L"SN123456",           L"VOTA 5", true, false},
   {"NameOf55BytesIsKept",                  "OSTREL", kName55,                   "SN123456",        "VOTA 5",
-     {},                         "",             nullptr,  false, 1,      L"SN123456",           L"SOLA" + std::wstring(51, L'X'), true, false},
+     {},                         "",             nullptr,  nullptr,        1,      L"SN123456",           L"SOLA" + std::wstring(51, L'X'), true, false},
   {"FailedQueriesAnswer0",                 "OSTREL", "",                        "SN123456",        "",
-     {},                         "",             "Acme",   true,  0,      kFirmwareSerialText,   L"Board 9000", false, false},
+     {},                         "",             "Acme",   kConnectServer,  0,      kFirmwareSerialText,   L"Board 9000", false, false},
 };
 // clang-format on
 

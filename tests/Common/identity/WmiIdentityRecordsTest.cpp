@@ -6,6 +6,7 @@
 
 #include "Common/identity/WmiIdentityRecords.h"
 #include "Common/text/Convert.h"
+#include "tests/Common/identity/IdentityMachine.h"
 #include "tests/Common/identity/WmiTool.h"
 
 namespace {
@@ -58,6 +59,22 @@ TEST(WmiIdentityRecords, ReadsTextsAndNumbersOfTheBiosAndBoard) {
   EXPECT_EQ(Field(board.product), WmiToolValue(L"Win32_BaseBoard", L"Product"));
 }
 
+// Each instance writes the fields it has values for, an empty text too; one that does not fit is skipped.
+TEST(WmiIdentityRecords, TheLastInstanceWinsFieldByField) {
+  const std::string longVersion(56, 'V');
+  const CAttachedMachine machine(R"({"wmi": {"root\\cimv2": {"Win32_ComputerSystemProduct": [
+      {"Vendor": "OSTREL", "Name": "SOLA 1", "IdentifyingNumber": "SN000001", "Version": "SOLA 1 Gen 2"},
+      {"Vendor": "Acme", "Name": "", "Version": ")" +
+                                 longVersion + R"("}]}}})");
+  int result = 0;
+  const auto product = ReadComputerSystemProduct(result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Field(product.vendor), L"Acme");
+  EXPECT_EQ(Field(product.name), L"");
+  EXPECT_EQ(Field(product.identifyingNumber), L"SN000001");
+  EXPECT_EQ(Field(product.version), L"SOLA 1 Gen 2");
+}
+
 // Threads that ask for the unread record at once all get it whole.
 TEST(WmiIdentityRecords, ThreadsAskingAtOnceGetTheSameRecord) {
   constexpr int kThreads = 6;
@@ -65,6 +82,7 @@ TEST(WmiIdentityRecords, ThreadsAskingAtOnceGetTheSameRecord) {
   std::vector<int> results(kThreads, -1);
   {
     std::vector<std::jthread> threads;
+    threads.reserve(kThreads);
     for (int i = 0; i < kThreads; ++i) {
       threads.emplace_back([&, i] { copies[i] = ReadComputerSystemProduct(results[i]); });
     }

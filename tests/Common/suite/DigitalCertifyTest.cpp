@@ -11,14 +11,13 @@
 
 namespace {
 
-using testing::Contains;
 using testing::ElementsAre;
 using testing::IsSupersetOf;
 using testing::StartsWith;
 
 // A DLL signed by one of the signers of Certificates.h, or unsigned when the signer is empty.
 CStringW SignedDll(const CStringW& signer, bool tampered = false) {
-  const CStringW path = FormatText(L"%s%s%d.dll", GetExeFolder(), signer.IsEmpty() ? L"unsigned" : signer, tampered);
+  CStringW path = FormatText(L"%s%s%d.dll", GetExeFolder(), signer.IsEmpty() ? L"unsigned" : signer, tampered);
   PutFile(path, GetFile(BuildPath(L"tests/standins/ShimModule.dll")));
   if (!signer.IsEmpty()) SignFile(path, signer);
   if (tampered) TamperWith(path);

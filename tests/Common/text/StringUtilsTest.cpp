@@ -7,9 +7,6 @@
 
 namespace {
 
-using testing::ElementsAre;
-using testing::IsEmpty;
-
 TEST(DaysFrom1900, CountsWholeYearsAndMonths) {
   const struct {
     uint32_t year, month;
