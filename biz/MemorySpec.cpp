@@ -211,7 +211,8 @@ TMemorySpecReading CReader::Assemble() const {
     } else {
       // What the sockets share once the soldered memory is taken; none when the total says less.
       const int stated = ToInt(m_maxima[0]);
-      maximum = FormatText(L"%d", stated > fixedTotal ? (stated - fixedTotal) / (count - fixed) : 0);
+      const int sockets = count - fixed;  // this position among them
+      maximum = FormatText(L"%d", stated > fixedTotal && sockets > 0 ? (stated - fixedTotal) / sockets : 0);
     }
     reading.positions.push_back({m_type, sizes[i], m_speed, maximum, m_kinds[i]});
   }
