@@ -31,9 +31,9 @@ struct TBusinessInfo {
 // Empty without a host, or without the host's record for the ads.
 CRefPtr<CHttpWebRequest> BuildPrivilegeADRequest();
 // 0 when the answer is JSON, whatever it holds; 1 when not.
-int32_t ParsePrivilegeADResult(std::string answer);
+int32_t ParsePrivilegeADResult(const std::string& answer);
 
 // Empty without a host.
 CRefPtr<CHttpWebRequest> BuildPrivilegeAdviceRequest();
 // 0 when the answer is JSON, whatever it holds; 1 when not. The items are appended to the caller's.
-int32_t ParsePrivilegeAdviceResult(std::string answer, std::vector<TAdviceItem>* items);
+int32_t ParsePrivilegeAdviceResult(const std::string& answer, std::vector<TAdviceItem>* items);

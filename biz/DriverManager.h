@@ -79,7 +79,7 @@ class CDriverManager final : public IDriverManager, public tdwutil::CEventObserv
   bool SyncGetPersonasHardwareInfo();
   // The daily statistics report that AsyncReportTeuDailyLiving starts; it blocks until it is done, after any
   // report before it.
-  void Thread_ReportTeuDailyLiving(std::string source, std::string accessToken);
+  void Thread_ReportTeuDailyLiving(const std::string& source, const std::string& accessToken);
 
  private:
   // Result handlers of the asynchronous operations; the value holds the caller's callback.
@@ -94,7 +94,8 @@ class CDriverManager final : public IDriverManager, public tdwutil::CEventObserv
   enum ELogMode : int { kLogFeedback = 1, kLogUpdate, kLogDumps };
   // Collects, zips and uploads, one upload at a time; a dump's path is absolute, every other folder lies
   // below the user's local application data. True when the service took the zip.
-  bool CollectAndUploadLogs(CStringW folder, std::string accessToken, int mode, CStringW problem, CStringW contact);
+  bool CollectAndUploadLogs(CStringW folder, const std::string& accessToken, int mode, const CStringW& problem,
+                            const CStringW& contact);
 
   CCriticalSection m_hardwareInfoLock;
   CCriticalSection m_logUploadLock;

@@ -63,7 +63,7 @@ CRefPtr<CHttpWebRequest> BuildPrivilegeADRequest() {
   return MakeJsonRequest(address);
 }
 
-int32_t ParsePrivilegeADResult(std::string answer) {
+int32_t ParsePrivilegeADResult(const std::string& answer) {
   const auto root = CJsonView::Parse(answer);
   if (!root) return 1;
   const CStringW folder = GetDataFolder() + L"headimg\\";
@@ -93,7 +93,7 @@ CRefPtr<CHttpWebRequest> BuildPrivilegeAdviceRequest() {
       "PrivilegeAdvice", BuiltInAddress("privilege", L"/v3/a/u/advert/query?advertId=4", TApiInfo::kGet)));
 }
 
-int32_t ParsePrivilegeAdviceResult(std::string answer, std::vector<TAdviceItem>* items) {
+int32_t ParsePrivilegeAdviceResult(const std::string& answer, std::vector<TAdviceItem>* items) {
   // Kept as it came, before it is known to be JSON: the suite's windows read the file themselves.
   if (!answer.empty() && !KeepAnswer(GetDataFolder() + L"AD\\", L"showinfo.json", answer)) {
     LOG_INFO(L"creat showinfo file failed");

@@ -158,8 +158,8 @@ bool CDriverManager::UploadDumpLog(const char* accessToken, CStringW dumpPath, C
   return CollectAndUploadLogs(dumpPath, OrEmpty(accessToken), kLogDumps, problem, contact);
 }
 
-bool CDriverManager::CollectAndUploadLogs(CStringW folder, std::string accessToken, int mode, CStringW problem,
-                                          CStringW contact) {
+bool CDriverManager::CollectAndUploadLogs(CStringW folder, const std::string& accessToken, int mode,
+                                          const CStringW& problem, const CStringW& contact) {
   const CScopedLock lock(m_logUploadLock);
   const CStringW url = UploadUrl();
   CStringW zipPath;

@@ -3,19 +3,18 @@
 #include <string>
 #include <string_view>
 
-#include "Common/crypto/Digests.h"
 #include "Common/crypto/Rc4.h"
 #include "Common/identity/CtsToken.h"
 #include "Common/identity/DeviceRecord.h"
 #include "Common/suite/ConfigManager.h"
 #include "Common/suite/ConfigValue.h"
-#include "Common/system/Files.h"
 #include "Common/system/Folders.h"
 #include "Common/system/Logger.h"
 #include "Common/text/Convert.h"
 #include "asynchttp/http/HttpRequests.h"
 #include "biz/DriverManager.h"
 #include "biz/Messages.h"
+#include "biz/PictureCache.h"
 #include "biz/ServiceCall.h"
 
 namespace {
@@ -82,11 +81,7 @@ CStringW TextOr(const CJsonView& value, const CStringW& fallback) { return value
 // The icon's local copy, fetched unless an earlier message brought it. Empty when it cannot be had.
 CStringW FetchIcon(const std::string& url) {
   LOG_INFO(L"开始下载头像图片");
-  const CStringW folder = GetDataFolder() + L"icon\\";
-  if (!IsDirectory(folder)) CreateFolderTree(folder);
-  const CStringW path = folder + Md5Hex(Utf8ToWide(url)) + L".png";
-  if (FileExists(path) || HttpDownloadFile(false, Utf8ToWide(url), path, {})) return path;
-  return {};
+  return FetchPicture(GetDataFolder() + L"icon\\", Utf8ToWide(url), EPictureName::kHashed);
 }
 
 std::unique_ptr<TMessageInfo> ReadMessage(const CJsonView& message) {
@@ -161,8 +156,9 @@ bool CDriverManager::GetMessageList(std::vector<TMessageInfo*>* messages, const 
     const CJsonView message = element["message"];
     if (message.IsNull()) continue;
     if (auto entry = ReadMessage(message)) {
-      messages->push_back(entry.get());
-      entry.release();  // The caller's now.
+      // The slot is made first, so that the entry is never unowned.
+      messages->push_back(nullptr);
+      messages->back() = entry.release();
     }
   }
   return true;
@@ -192,7 +188,7 @@ bool CDriverManager::CalcScore(TScoreMetrics* metrics, const char* accessToken, 
   return false;
 }
 
-bool BuildCommonData(TScoreMetrics metrics, char* buffer, size_t size) {
+bool BuildCommonData(const TScoreMetrics& metrics, char* buffer, size_t size) {
   Json::Value common;
   common["memory"] = metrics.memory;
   common["lsc_cpu"] = metrics.lsc_cpu;

@@ -94,7 +94,7 @@ bool CDriverManager::AsyncReportTeuDailyLiving(const char* source, const char* a
   return false;
 }
 
-void CDriverManager::Thread_ReportTeuDailyLiving(std::string source, std::string accessToken) {
+void CDriverManager::Thread_ReportTeuDailyLiving(const std::string& source, const std::string& accessToken) {
   const CScopedLock lock(m_statisticsLock);
   m_statisticsResult = true;
   bool succeeded = false;

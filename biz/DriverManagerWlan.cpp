@@ -34,7 +34,7 @@ TServiceAddress HeartBeatAddress() {
 
 // The override file first, then the built-in address, which only the host's record with a URL replaces.
 CStringW StatusUrl(IHostServices* host) {
-  const CStringW overridden = GetConfigValue(L"wlanstatusurl", CStringW());
+  CStringW overridden = GetConfigValue(L"wlanstatusurl", CStringW());
   if (!overridden.IsEmpty()) return overridden;
   const TApiInfo* const record = host ? host->GetApi("WlanExpansionStatus") : nullptr;
   if (record && !record->url.empty()) return Utf8ToWide(record->url);

@@ -44,4 +44,4 @@ struct TScoreMetrics {
 
 // The metrics as one JSON object, encrypted into the buffer of the "en_data" field. False, with the buffer
 // untouched, when there is no key or the text does not fit.
-bool BuildCommonData(TScoreMetrics metrics, char* buffer, size_t size);
+bool BuildCommonData(const TScoreMetrics& metrics, char* buffer, size_t size);

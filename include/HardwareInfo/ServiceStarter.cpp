@@ -28,8 +28,8 @@ int EnsureServiceRunning(const wchar_t* serviceName) {
   if (!asked) return 1;
   // The caller goes on in any case. The full wait is kept: callers have always had it.
   for (int poll = 0; poll < kStatusPolls; ++poll) {
+    if (poll > 0) Sleep(kPollInterval);
     if (!QueryServiceStatus(service.Get(), &status) || status.dwCurrentState == SERVICE_STOPPED) break;
-    Sleep(kPollInterval);
   }
   return 1;
 }

@@ -15,7 +15,6 @@
 namespace {
 
 using testing::Contains;
-using testing::ElementsAre;
 
 constexpr wchar_t kFeedbackCodeKey[] = L"Software\\Ostrel\\Tidewatch\\logfeedbackcode";
 constexpr char kPath[] = "/api/v1/log/file";

@@ -193,6 +193,12 @@ TEST_F(MessagesTest, ListsTheMessagesWhoseIconsCanBeHad) {
   // A second listing uses the icon that is there.
   EXPECT_EQ(List(answer).size(), 2u);
   EXPECT_EQ(At("/icons/bell.png").size(), 1u);
+
+  // An empty file, left by a download that broke off, holds no icon: it is fetched again.
+  PutFile(iconPath, "");
+  EXPECT_EQ(List(answer).size(), 2u);
+  EXPECT_EQ(At("/icons/bell.png").size(), 2u);
+  EXPECT_EQ(GetFile(iconPath), "PNG bytes");
 }
 
 TEST_F(MessagesTest, ShowsTheWeeklyReportAsTheHomepageProtectionCardInEveryMode) {
