@@ -48,6 +48,20 @@ bool ReadStringValue(HKEY root, const CStringW& subKey, const CStringW& name, RE
   }
 }
 
+// Creates the key, stores the value and flushes it. True only when the value was stored.
+bool WriteValue(HKEY root, const CStringW& subKey, const CStringW& name, bool view64, DWORD type, const void* data,
+                DWORD bytes) {
+  HKEY created = nullptr;
+  if (RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | View64(view64), nullptr,
+                      &created, nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const winreg::RegKeyHandle key(created);
+  if (RegSetValueExW(key.Get(), name, 0, type, static_cast<const BYTE*>(data), bytes) != ERROR_SUCCESS) return false;
+  RegFlushKey(key.Get());
+  return true;
+}
+
 }  // namespace
 
 namespace winreg {
@@ -135,13 +149,13 @@ std::vector<std::wstring> RegKeyHandle::EnumSubKeys() const {
 
 }  // namespace winreg
 
-bool ReadHklmString(std::wstring subKey, std::wstring name, REGSAM access, std::wstring& text) {
+bool ReadHklmString(const std::wstring& subKey, const std::wstring& name, REGSAM access, std::wstring& text) {
   winreg::RegKeyHandle key;
   return key.TryOpen(HKEY_LOCAL_MACHINE, subKey, access) == ERROR_SUCCESS &&
          key.ReadString(name, text) == ERROR_SUCCESS;
 }
 
-bool ReadHkcuQword(std::wstring subKey, std::wstring name, REGSAM access, uint64_t& value) {
+bool ReadHkcuQword(const std::wstring& subKey, const std::wstring& name, REGSAM access, uint64_t& value) {
   winreg::RegKeyHandle root(HKEY_CURRENT_USER);
   if (IsSessionZeroProcess()) {
     // A service's own HKEY_CURRENT_USER is not the user's. Without a console user it is what there is.
@@ -153,50 +167,28 @@ bool ReadHkcuQword(std::wstring subKey, std::wstring name, REGSAM access, uint64
   return key.TryOpen(root.Get(), subKey, access) == ERROR_SUCCESS && key.ReadQword(name, value) == ERROR_SUCCESS;
 }
 
-bool RegWriteValue(CStringW subKey, CStringW name, CStringW data, bool view64, HKEY root, DWORD type) {
-  HKEY created = nullptr;
-  if (RegCreateKeyExW(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | View64(view64), nullptr,
-                      &created, nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  const winreg::RegKeyHandle key(created);
-  const DWORD bytes = data.GetLength() * sizeof(wchar_t);
-  if (RegSetValueExW(key.Get(), name, 0, type, reinterpret_cast<const BYTE*>(data.GetString()), bytes) !=
-      ERROR_SUCCESS) {
-    return false;
-  }
-  RegFlushKey(key.Get());
-  return true;
+bool RegWriteValue(const CStringW& subKey, const CStringW& name, const CStringW& data, bool view64, HKEY root,
+                   DWORD type) {
+  return WriteValue(root, subKey, name, view64, type, data.GetString(), data.GetLength() * sizeof(wchar_t));
 }
 
-bool RegWriteHkcuDword(CStringW subKey, CStringW name, bool view64, DWORD value) {
-  HKEY created = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | View64(view64),
-                      nullptr, &created, nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  const winreg::RegKeyHandle key(created);
-  if (RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) !=
-      ERROR_SUCCESS) {
-    return false;
-  }
-  RegFlushKey(key.Get());
-  return true;
+bool RegWriteHkcuDword(const CStringW& subKey, const CStringW& name, bool view64, DWORD value) {
+  return WriteValue(HKEY_CURRENT_USER, subKey, name, view64, REG_DWORD, &value, sizeof(value));
 }
 
-bool RegReadString(CStringW subKey, CStringW name, HKEY root, CStringW& text) {
+bool RegReadString(const CStringW& subKey, const CStringW& name, HKEY root, CStringW& text) {
   return ReadStringValue(root, subKey, name, KEY_READ | KEY_WOW64_64KEY, text);
 }
 
-bool RegReadHklmString(CStringW subKey, CStringW name, bool view64, CStringW& text) {
+bool RegReadHklmString(const CStringW& subKey, const CStringW& name, bool view64, CStringW& text) {
   return ReadStringValue(HKEY_LOCAL_MACHINE, subKey, name, KEY_READ | View64(view64), text);
 }
 
-bool RegReadHklmStringEx(CStringW subKey, CStringW name, REGSAM extraAccess, CStringW& text) {
+bool RegReadHklmStringEx(const CStringW& subKey, const CStringW& name, REGSAM extraAccess, CStringW& text) {
   return ReadStringValue(HKEY_LOCAL_MACHINE, subKey, name, KEY_READ | extraAccess, text);
 }
 
-bool RegReadHkcuDword(CStringW subKey, CStringW name, bool view64, DWORD& value) {
+bool RegReadHkcuDword(const CStringW& subKey, const CStringW& name, bool view64, DWORD& value) {
   winreg::RegKeyHandle key;
   if (key.TryOpen(HKEY_CURRENT_USER, subKey.GetString(), KEY_READ | View64(view64)) != ERROR_SUCCESS) return false;
   DWORD number = 0;

@@ -50,9 +50,9 @@ class RegKeyHandle {
 
 }  // namespace winreg
 
-bool ReadHklmString(std::wstring subKey, std::wstring name, REGSAM access, std::wstring& text);
+bool ReadHklmString(const std::wstring& subKey, const std::wstring& name, REGSAM access, std::wstring& text);
 // In a service, from the hive of the user at the console, when there is one.
-bool ReadHkcuQword(std::wstring subKey, std::wstring name, REGSAM access, uint64_t& value);
+bool ReadHkcuQword(const std::wstring& subKey, const std::wstring& name, REGSAM access, uint64_t& value);
 
 // The helpers' own home; they are free functions.
 class CRegHelper {
@@ -61,17 +61,18 @@ class CRegHelper {
 };
 
 // Creates the key. The text is stored without a terminator, as the suite's other programs expect.
-bool RegWriteValue(CStringW subKey, CStringW name, CStringW data, bool view64, HKEY root, DWORD type = REG_SZ);
-bool RegWriteHkcuDword(CStringW subKey, CStringW name, bool view64, DWORD value);
+bool RegWriteValue(const CStringW& subKey, const CStringW& name, const CStringW& data, bool view64, HKEY root,
+                   DWORD type = REG_SZ);
+bool RegWriteHkcuDword(const CStringW& subKey, const CStringW& name, bool view64, DWORD value);
 
 // The string readers take a value of up to 20480 bytes, of any type, up to its first terminator, and
 // leave the text as it was when they fail.
-bool RegReadString(CStringW subKey, CStringW name, HKEY root, CStringW& text);  // In the 64-bit view.
-bool RegReadHklmString(CStringW subKey, CStringW name, bool view64, CStringW& text);
-bool RegReadHklmStringEx(CStringW subKey, CStringW name, REGSAM extraAccess, CStringW& text);
+bool RegReadString(const CStringW& subKey, const CStringW& name, HKEY root, CStringW& text);  // In the 64-bit view.
+bool RegReadHklmString(const CStringW& subKey, const CStringW& name, bool view64, CStringW& text);
+bool RegReadHklmStringEx(const CStringW& subKey, const CStringW& name, REGSAM extraAccess, CStringW& text);
 
 // A value of up to 4 bytes, of any type; the number is unchanged when it fails.
-bool RegReadHkcuDword(CStringW subKey, CStringW name, bool view64, DWORD& value);
+bool RegReadHkcuDword(const CStringW& subKey, const CStringW& name, bool view64, DWORD& value);
 inline bool RegReadHkcuDword(const wchar_t* subKey, const wchar_t* name, DWORD& value) {
   return RegReadHkcuDword(subKey, name, true, value);
 }

@@ -72,17 +72,18 @@ class LBasicString {
     std::copy_n(digits, length, text);
     AllocCopy(text, length, length);
   }
+  // The static analyzer does not follow the atomic count: it supposes that any release may be the last,
+  // though another string still holds a reference, and then calls the next use a use after freeing.
   LBasicString(const LBasicString& other) noexcept : m_rep(other.m_rep) {
-    if (m_rep) m_rep->AddRef();
+    if (m_rep) m_rep->AddRef();  // NOLINT(clang-analyzer-cplusplus.NewDelete): see above.
   }
   LBasicString(LBasicString&& other) noexcept : m_rep(std::exchange(other.m_rep, nullptr)) {}
   ~LBasicString() { Reset(); }
 
   Self& operator=(const LBasicString& other) noexcept {
-    if (m_rep != other.m_rep) {
-      if (other.m_rep) other.m_rep->AddRef();
-      Reset(other.m_rep);
-    }
+    if (this == &other || m_rep == other.m_rep) return AsSelf();
+    if (other.m_rep) other.m_rep->AddRef();
+    Reset(other.m_rep);
     return AsSelf();
   }
   Self& operator=(LBasicString&& other) noexcept {
@@ -91,6 +92,7 @@ class LBasicString {
   }
   Self& operator=(const Char* text);
 
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDelete): the count, as at the copy constructor.
   int Length() const noexcept { return m_rep ? m_rep->length : 0; }
   bool IsEmpty() const noexcept { return Length() == 0; }
   // Null for an empty string.

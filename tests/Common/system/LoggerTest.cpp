@@ -70,15 +70,17 @@ TEST(Logger, WritesNothingIntoAFolderThatIsALink) {
 
 TEST(Logger, ThreadsMayRaceForTheFirstLine) {
   const CTestEvent start;
+  constexpr int kThreads = 8;
   std::vector<std::jthread> threads;
-  for (int thread = 0; thread < 8; ++thread) {
+  threads.reserve(kThreads);
+  for (int thread = 0; thread < kThreads; ++thread) {
     threads.emplace_back([&] {
       if (start.Wait()) LOG_INFO(L"line");
     });
   }
   start.Set();
   threads.clear();
-  EXPECT_EQ(ReadLog(), std::vector<std::string>(8, "[INF] line"));
+  EXPECT_EQ(ReadLog(), std::vector<std::string>(kThreads, "[INF] line"));
 }
 
 // Two processes share each log file and its mutex; all four share the ErrorLog file, and no mutex.

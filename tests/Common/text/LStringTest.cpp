@@ -183,8 +183,10 @@ TEST(LString, FormatsBoundedWideText) {
 
 TEST(LString, CopiesMayBeReleasedOnManyThreads) {
   const LWString shared = L"shared by every thread";
+  constexpr int kThreads = 8;
   std::vector<std::thread> threads;
-  for (int thread = 0; thread < 8; ++thread) {
+  threads.reserve(kThreads);
+  for (int thread = 0; thread < kThreads; ++thread) {
     threads.emplace_back([&shared] {
       for (int copy = 0; copy < 20000; ++copy) {
         LWString mine = shared;
