@@ -128,31 +128,39 @@ TEST(BatteryReport, ReadsAProductionDateOnlyAsAYearMonthAndDay) {
   }
 }
 
-// The battery category of the built DLL's report on a shipped machine.
-TCategory BatteryCategory(const wchar_t* machineName) {
+// The records of the battery category of the built DLL's report on a shipped machine, one after the
+// other, and its summary.
+TPairs BatteryRecords(const wchar_t* machineName, CStringW& summary) {
   const CLoadedPlugin plugin;
-  return CategoryOf(Category(AskOn(plugin, ShippedMachineJson(machineName)), Battery_Item));
+  const TCategory battery = CategoryOf(Category(AskOn(plugin, ShippedMachineJson(machineName)), Battery_Item));
+  summary = battery.summary;
+  TPairs pairs;
+  for (const TPairs& record : battery.records) pairs.insert(pairs.end(), record.begin(), record.end());
+  return pairs;
 }
 
 TEST(BatteryReport, ReportsTheLaptopsBatteryAndNoneForTheDesktopThroughTheBuiltDll) {
-  const TPairs laptop = {{L"名称", L"5B10W13975SMP - 锂聚合物电池"},
-                         {L"品牌", L"SMP"},
-                         {L"类型", L"锂聚合物电池"},
-                         {L"完全充电容量", L"51.30 Wh"},
-                         {L"当前容量", L"40.01 Wh"},
-                         {L"出厂设计容量", L"57.00 Wh"},
-                         {L"电池损耗", L"10.00 %"},
-                         {L"剩余百分比", L"78 %"},
-                         {L"电池剩余时间", L"剩余 2 小时 1 分钟"},
-                         {L"充电次数", L""},
-                         {L"电源状态", L"放电"},
-                         {L"温度", L""},
-                         {L"电压", L"12.3 V"},
-                         {L"电池序列号", L"5B10W13975SMP"},
-                         {L"生产日期", L""},
-                         {L"电池状态", L"good"}};
-  EXPECT_EQ(BatteryCategory(L"laptop"), (TCategory{L"5B10W13975SMP - 锂聚合物电池", {laptop}}));
-  EXPECT_EQ(BatteryCategory(L"desktop"), TCategory{});
+  CStringW summary;
+  EXPECT_EQ(BatteryRecords(L"laptop", summary), (TPairs{{L"名称", L"5B10W13975SMP - 锂聚合物电池"},
+                                                        {L"品牌", L"SMP"},
+                                                        {L"类型", L"锂聚合物电池"},
+                                                        {L"完全充电容量", L"51.30 Wh"},
+                                                        {L"当前容量", L"40.01 Wh"},
+                                                        {L"出厂设计容量", L"57.00 Wh"},
+                                                        {L"电池损耗", L"10.00 %"},
+                                                        {L"剩余百分比", L"78 %"},
+                                                        {L"电池剩余时间", L"剩余 2 小时 1 分钟"},
+                                                        {L"充电次数", L""},
+                                                        {L"电源状态", L"放电"},
+                                                        {L"温度", L""},
+                                                        {L"电压", L"12.3 V"},
+                                                        {L"电池序列号", L"5B10W13975SMP"},
+                                                        {L"生产日期", L""},
+                                                        {L"电池状态", L"good"}}));
+  EXPECT_EQ(summary, L"5B10W13975SMP - 锂聚合物电池");
+
+  EXPECT_EQ(BatteryRecords(L"desktop", summary), TPairs{});
+  EXPECT_EQ(summary, L"");
 }
 
 }  // namespace
