@@ -297,7 +297,9 @@ const std::pair<std::string_view, TCall> kFallbacks[] = {
 class OddProperties : public testing::TestWithParam<std::tuple<TWmiClass, EOddity>> {};
 
 TEST_P(OddProperties, LeaveNineAnswersAndTheOtherCategories) {
-  const auto& [wmiClass, oddity] = GetParam();
+  // Named rather than bound, so that the lambdas below may use them.
+  const TWmiClass& wmiClass = std::get<0>(GetParam());
+  const EOddity oddity = std::get<1>(GetParam());
   Json::Value laptop = RunningLaptop();
   for (Json::Value& instance : laptop["wmi"][wmiClass.space][wmiClass.name]) {
     for (const std::string& property : instance.getMemberNames()) {
