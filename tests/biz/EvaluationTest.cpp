@@ -66,7 +66,6 @@ class CRecordingCallback : public tdwutil::IAsyncCallback {
 class EvaluationTest : public testing::Test {
  protected:
   EvaluationTest() {
-    m_machine->Attach(GetModuleHandleW(nullptr));
     InstallSettings();
     for (const char* key : {"EvaluationsV2", "AuxiliaryV2", "FrequencyV2", "SecurityNumV2"}) {
       host.apis[key] = {WideToUtf8(server.Url(std::string("/") + key)), TApiInfo::kPost};
@@ -87,8 +86,7 @@ class EvaluationTest : public testing::Test {
   IDriverManager& manager = GetDriverManager();
 
  private:
-  std::unique_ptr<CSimulatedMachine> m_machine =
-      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
+  CAttachedMachine m_machine{SourcePath(L"tests\\machines\\laptop.json")};
 };
 
 TEST_F(EvaluationTest, ReportsTheCheckUpWithWhoAsksAndReadsTheFrequency) {

@@ -15,15 +15,6 @@
 
 namespace {
 
-// The test itself is the module under test here: its own calls reach the machine.
-class CAttachedMachine {
- public:
-  explicit CAttachedMachine(std::string_view json) : m_machine(json) { m_machine.Attach(GetModuleHandleW(nullptr)); }
-
- private:
-  CSimulatedMachine m_machine;
-};
-
 constexpr char kMachine[] = R"({
   "wmi": {"root\\cimv2": {
     "Win32_DiskDrive": [
@@ -271,8 +262,7 @@ TEST(SimulatedMachine, StartsAStoppedServiceAndHasNoOther) {
 
 TEST(SimulatedMachine, ShipsMachinesWhoseSourcesAgree) {
   for (const wchar_t* name : {L"laptop", L"desktop"}) {
-    const auto machine = CSimulatedMachine::FromFile(SourcePath(FormatText(L"tests/machines/%s.json", name)));
-    machine->Attach(GetModuleHandleW(nullptr));
+    const CAttachedMachine machine(SourcePath(FormatText(L"tests/machines/%s.json", name)));
     const CComInitializer com(COINIT_MULTITHREADED);
     const CComPtr<IWbemServices> services = Connect(L"root\\cimv2");
     ASSERT_TRUE(services);

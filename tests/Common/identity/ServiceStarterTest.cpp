@@ -41,8 +41,7 @@ TEST(ServiceStarter, StartsAStoppedServiceAndWaitsForIt) {
 
 // Wine has no paused service; on the simulated machine one runs as soon as it is asked to.
 TEST(ServiceStarter, ContinuesAPausedServiceAndLeavesARunningOneAlone) {
-  CSimulatedMachine machine(R"({"services": {"RpcSs": "running", "wmiApSrv": "paused"}})");
-  machine.Attach(GetModuleHandleW(nullptr));
+  const CAttachedMachine machine(R"({"services": {"RpcSs": "running", "wmiApSrv": "paused"}})");
 
   ULONGLONG start = GetTickCount64();
   EXPECT_EQ(StartServiceIfStopped(L"RpcSs"), 1);
