@@ -3,19 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "HardwareInfo/SystemResourceRetrieval.h"
-#include "Platform/Handle.h"
+#include "tests/support/ServiceState.h"
 #include "tests/support/SimulatedMachine.h"
 
 namespace {
-
-using CServiceHandle = CUniqueHandle<TNullHandleTraits<SC_HANDLE, CloseServiceHandle>>;
-
-DWORD ServiceState(const wchar_t* name) {
-  const CServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
-  const CServiceHandle service(OpenServiceW(manager.Get(), name, SERVICE_QUERY_STATUS));
-  SERVICE_STATUS status{};
-  return QueryServiceStatus(service.Get(), &status) ? status.dwCurrentState : 0;
-}
 
 // WMI's three services in each state that they can be found in; each runs afterwards.
 TEST(EnsureServiceRunning, StartsAStoppedServiceContinuesAPausedOneAndLeavesARunningOne) {
