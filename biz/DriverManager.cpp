@@ -1,5 +1,8 @@
 #include "biz/DriverManager.h"
 
+#include <exception>
+
+#include "Common/system/Logger.h"
 #include "Platform/Handle.h"
 
 constinit std::atomic<CDriverManager*> g_pDriverManager = nullptr;
@@ -24,4 +27,14 @@ HANDLE CDriverManager::Init() {
   CHandle created(CreateEventW(nullptr, FALSE, FALSE, nullptr));
   if (g_hHardwareInfoEvent.compare_exchange_strong(existing, created.Get())) return created.Detach();
   return existing;
+}
+
+void LogEscapedException(const char* operation) noexcept {
+  try {
+    std::rethrow_exception(std::current_exception());
+  } catch (const std::exception& error) {
+    LOG_ERROR(L"%S failed: %S", operation, error.what());
+  } catch (...) {
+    LOG_ERROR(L"%S failed", operation);
+  }
 }

@@ -105,6 +105,10 @@ class CDriverManager final : public IDriverManager, public tdwutil::CEventObserv
   CCriticalSection m_personaLock;
 };
 
+// An operation's last resort, called in its catch (...) block: what its work threw (memory, a conversion)
+// is logged, and the operation answers failure, since no exception may reach a host.
+void LogEscapedException(const char* operation) noexcept;
+
 // Null until the manager is first used.
 extern std::atomic<CDriverManager*> g_pDriverManager;
 class CHardwareInfoResponse;

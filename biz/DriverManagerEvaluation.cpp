@@ -114,12 +114,12 @@ CRefPtr<CHttpWebRequest> BuildSecurityNumV2Request() {
   });
 }
 
-int32_t ParseFrequencyResult(std::string answer, TfrequencyResult* result) {
+int32_t ParseFrequencyResult(const std::string& answer, TfrequencyResult* result) {
   return ParseNumberAnswer(answer, result, [](const CJsonView& root) { return root["data"]["frequency"]; });
 }
 
 // The security service lists its counts; the first one is this machine's.
-int32_t ParseSecurityNumResult(std::string answer, TfrequencyResult* result) {
+int32_t ParseSecurityNumResult(const std::string& answer, TfrequencyResult* result) {
   return ParseNumberAnswer(answer, result, [](const CJsonView& root) { return root["data"].At(0)["intercepNum"]; });
 }
 
@@ -168,12 +168,14 @@ bool CDriverManager::SyncFrequencyV2(TfrequencyResult* result) try {
   return false;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): a handler takes a copy of its user value.
 void CDriverManager::OnEvaluationResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback) try {
   DeliverAnswer(result, callback, ParseFrequencyResult);
 } catch (...) {
   LogEscapedException(__func__);
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): a handler takes a copy of its user value.
 void CDriverManager::OnSecurityNumResponse(tdwutil::CAsyncResult* result, tdwutil::CAny callback) try {
   DeliverAnswer(result, callback, ParseSecurityNumResult);
 } catch (...) {

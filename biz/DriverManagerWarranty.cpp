@@ -30,7 +30,7 @@ TWarrantyInfo AskWarrantyService(const std::string& accessToken) {
 
 }  // namespace
 
-bool GetProductDate(CStringW& out, bool force, std::string accessToken, bool cacheOnly) {
+bool GetProductDate(CStringW& out, bool force, const std::string& accessToken, bool cacheOnly) {
   if (!force) {
     const CStringW cached = ReadCached(kWarrantyKey, L"ProductDate");
     if (!cached.IsEmpty()) {
@@ -54,7 +54,7 @@ bool GetProductDate(CStringW& out, bool force, std::string accessToken, bool cac
   return true;
 }
 
-bool GetWarrantyDates(CStringW& start, CStringW& end, std::string accessToken, bool force) {
+bool GetWarrantyDates(CStringW& start, CStringW& end, const std::string& accessToken, bool force) {
   const CStringW cachedSerial = ReadCached(kSuiteKey, L"MachineSN");
   const CStringW serial = GetSerialNumber();
   if (!cachedSerial.IsEmpty() && cachedSerial.EqualsNoCase(serial)) {
@@ -80,14 +80,14 @@ bool GetWarrantyDates(CStringW& start, CStringW& end, std::string accessToken, b
 }
 
 bool CDriverManager::SyncWarranty(std::string accessToken, TWarrantyInfo* warranty) try {
-  const auto answer = SendForAnswer(BuildWarrantyRequest(std::move(accessToken)));
+  const auto answer = SendForAnswer(BuildWarrantyRequest(accessToken));
   return answer && ParseWarrantyResult(*answer, warranty) == 0;
 } catch (...) {
   LogEscapedException(__func__);
   return false;
 }
 
-CRefPtr<CHttpWebRequest> BuildWarrantyRequest(std::string accessToken) {
+CRefPtr<CHttpWebRequest> BuildWarrantyRequest(const std::string& accessToken) {
   const TServiceAddress address =
       ResolveAddress("Warranty", BuiltInAddress("warranty", L"/api/v2/ProductWarranty/pc", TApiInfo::kPost));
   Json::Value body;
@@ -96,7 +96,7 @@ CRefPtr<CHttpWebRequest> BuildWarrantyRequest(std::string accessToken) {
   return MakeJsonRequest(address, body);
 }
 
-int32_t ParseWarrantyResult(std::string answer, TWarrantyInfo* out) {
+int32_t ParseWarrantyResult(const std::string& answer, TWarrantyInfo* out) {
   const auto root = CJsonView::Parse(answer);
   if (!root) return 1;
   out->err_code = (*root)["err_code"].AsInt().value_or(0);

@@ -35,5 +35,5 @@ CRefPtr<CHttpWebRequest> BuildSecurityNumV2Request();
 
 // 0 when the answer is JSON, 1 when not. The raw text is kept either way; the number only when the answer
 // gives one.
-int32_t ParseFrequencyResult(std::string answer, TfrequencyResult* result);
-int32_t ParseSecurityNumResult(std::string answer, TfrequencyResult* result);
+int32_t ParseFrequencyResult(const std::string& answer, TfrequencyResult* result);
+int32_t ParseSecurityNumResult(const std::string& answer, TfrequencyResult* result);

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
-#include <exception>
 #include <typeinfo>
 
 #include "Common/crypto/Rc4.h"
 #include "Common/identity/AdapterAddresses.h"
 #include "Common/suite/HostServices.h"
 #include "Common/system/DeploymentSettings.h"
-#include "Common/system/Logger.h"
 #include "Common/text/Convert.h"
 #include "asynchttp/async/AsyncFuncCall.h"
 #include "asynchttp/async/LibBizUIThread.h"
@@ -137,16 +135,6 @@ CStringW EscapeAppendedValue(const CStringW& value) {
     }
   }
   return escaped;
-}
-
-void LogEscapedException(const char* operation) noexcept {
-  try {
-    std::rethrow_exception(std::current_exception());
-  } catch (const std::exception& error) {
-    LOG_ERROR(L"%S failed: %S", operation, error.what());
-  } catch (...) {
-    LOG_ERROR(L"%S failed", operation);
-  }
 }
 
 CStringW WideMember(const CJsonView& object, std::string_view member) {

@@ -64,10 +64,6 @@ std::optional<CJsonView> SendForJson(const CRefPtr<CHttpWebRequest>& request);
 std::string EscapeAppendedValue(std::string_view value);
 CStringW EscapeAppendedValue(const CStringW& value);
 
-// An operation's last resort, called in its catch (...) block: what its work threw (memory, a conversion)
-// is logged, and the operation answers failure, since no exception may reach a host.
-void LogEscapedException(const char* operation) noexcept;
-
 // The asynchronous exchange: the request goes out on a worker thread, where the owner's handler receives
 // its outcome and the caller's callback, which it hands to DeliverAnswer. Without a request nothing is sent
 // and the callback is never called.
@@ -86,9 +82,9 @@ using TAnswerReader = std::function<int32_t(const std::string& answer, tdwutil::
 void DeliverAnswer(tdwutil::CAsyncResult* exchange, const tdwutil::CAny& callback, const TAnswerReader& read);
 
 // The same with an answer parser of the services' kind and its record as the parser's defaults make it.
-template <typename TRecord>
+template <typename TAnswer, typename TRecord>
 void DeliverAnswer(tdwutil::CAsyncResult* exchange, const tdwutil::CAny& callback,
-                   int32_t (*parse)(std::string answer, TRecord* record)) {
+                   int32_t (*parse)(TAnswer answer, TRecord* record)) {
   DeliverAnswer(exchange, callback, [parse](const std::string& answer, tdwutil::CAny& value) {
     TRecord record;
     const int32_t code = parse(answer, &record);

@@ -22,11 +22,11 @@ struct TWarrantyInfo {
 // The machine's production date, from the registry cache unless forced, else from the warranty service,
 // which fills the cache. With cacheOnly an empty cache answers false without asking. The date is
 // unchanged on failure.
-bool GetProductDate(CStringW& out, bool force, std::string accessToken, bool cacheOnly);
+bool GetProductDate(CStringW& out, bool force, const std::string& accessToken, bool cacheOnly);
 
 // The warranty's start and end, from the cache when it was fetched for this serial number.
-bool GetWarrantyDates(CStringW& start, CStringW& end, std::string accessToken, bool force);
+bool GetWarrantyDates(CStringW& start, CStringW& end, const std::string& accessToken, bool force);
 
-CRefPtr<CHttpWebRequest> BuildWarrantyRequest(std::string accessToken);
+CRefPtr<CHttpWebRequest> BuildWarrantyRequest(const std::string& accessToken);
 // 0 when the answer is JSON, 1 when not; the record is untouched then.
-int32_t ParseWarrantyResult(std::string answer, TWarrantyInfo* out);
+int32_t ParseWarrantyResult(const std::string& answer, TWarrantyInfo* out);

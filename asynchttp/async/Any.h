@@ -21,6 +21,7 @@ class CAny {
   class holder final : public placeholder {
    public:
     explicit holder(const T& value) : held(value) {}
+    explicit holder(T&& value) : held(std::move(value)) {}
     const std::type_info& type() const noexcept override { return typeid(T); }
     std::unique_ptr<placeholder> clone() const override { return std::make_unique<holder>(held); }
 
@@ -28,9 +29,9 @@ class CAny {
   };
 
   CAny() noexcept = default;
-  template <typename T>
-  requires(!std::is_same_v<std::decay_t<T>, CAny>) CAny(const T& value)
-      : m_content(std::make_unique<holder<std::decay_t<T>>>(value)) {}
+  // A value given as a temporary is moved in, so a large one (a chunk of a body) is not copied.
+  template <typename T, typename = std::enable_if_t<!std::is_same_v<std::decay_t<T>, CAny>>>
+  CAny(T&& value) : m_content(std::make_unique<holder<std::decay_t<T>>>(std::forward<T>(value))) {}
   CAny(const CAny& other) : m_content(other.m_content ? other.m_content->clone() : nullptr) {}
   CAny(CAny&& other) noexcept = default;
   ~CAny() = default;

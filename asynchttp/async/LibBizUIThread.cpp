@@ -40,6 +40,7 @@ void RunOnUIThread(std::unique_ptr<tdwutil::IAsyncFuncCall> call, bool forced, b
 }
 
 LRESULT RunDeliveredCall(WPARAM wParam) noexcept {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a window message carries the call's address in wParam.
   const std::unique_ptr<tdwutil::IAsyncFuncCall> call(reinterpret_cast<tdwutil::IAsyncFuncCall*>(wParam));
   try {
     if (call) call->Invoke();

@@ -85,6 +85,7 @@ bool CThreadImpl<TDerived, TStopPolicy>::Start(int priority) {
   m_module = ReferenceCurrentModule();
   if (!m_module) return false;
   unsigned threadId = 0;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime hands the thread's handle over as a number.
   m_thread.Reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ThreadStart, this, CREATE_SUSPENDED, &threadId)));
   if (!m_thread) {
     m_module.Reset();

@@ -36,10 +36,7 @@ class CRefPtr {
   }
 
   // Empties this pointer before the reference goes, so that the object's destructor finds it empty.
-  void Reset() noexcept {
-    m_object = nullptr;
-    Release(std::exchange(m_counter, nullptr));
-  }
+  void Reset() noexcept { const CRefPtr released(std::move(*this)); }
   void Reset(T* object) { *this = CRefPtr(object); }
 
   T* Get() const noexcept { return m_object; }

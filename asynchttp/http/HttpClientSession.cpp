@@ -1,11 +1,6 @@
 #include "asynchttp/http/HttpClientSession.h"
 
-#include <memory>
-#include <new>
-
 #include "Common/text/Convert.h"
-#include "Common/text/CredentialMask.h"
-#include "Common/text/StringUtils.h"
 
 std::atomic<int> g_dwDefaultAccessType = INTERNET_OPEN_TYPE_PRECONFIG;
 
@@ -14,23 +9,13 @@ namespace tdwutil {
 namespace {
 
 constexpr int kMaxPasses = 5;
-constexpr int kBodyCapacity = 102400;
 constexpr DWORD kTimeoutMs = 30000;
-constexpr DWORD kDataWaitMs = 5000;
-constexpr DWORD kPollMs = 100;
-constexpr DWORD kRetryDelayMs = 100;
-constexpr DWORD kReplaceHeader = HTTP_ADDREQ_FLAG_REPLACE;
 
 constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION |
                                 INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI |
                                 INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_FORMS_SUBMIT;
 // Certificates are checked by WinInet's defaults, which nothing here relaxes.
 constexpr DWORD kSecureFlags = INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_SECURE;
-
-bool IsRedirect(int status) { return status == 301 || status == 302 || status == 303; }
-
-// Answers that have no body by definition.
-bool HasNoBody(int status) { return (status >= 100 && status < 200) || status == 204 || status == 304; }
 
 }  // namespace
 
@@ -40,33 +25,6 @@ CHttpClientSession::CHttpClientSession()
 }
 
 CHttpClientSession::~CHttpClientSession() { Close(); }
-
-void CHttpClientSession::ClearParams() { m_fields.clear(); }
-
-void CHttpClientSession::AddParam(const CStringW& name, const CStringW& value) {
-  m_fields.push_back({WideToUtf8(name), WideToUtf8(UrlEncode(value)), kHttpFieldPair});
-}
-
-void CHttpClientSession::AddParam(const CStringW& name, unsigned value) {
-  m_fields.push_back({WideToUtf8(name), WideToUtf8(UIntToWide(value)), kHttpFieldPair});
-}
-
-void CHttpClientSession::AddFile(const CStringW& name, const CStringW& fileName, const void* data, int size,
-                                 const CStringW& contentType) {
-  THttpFilePart& part = m_files.emplace_back();
-  part.name = name;
-  part.fileName = fileName;
-  part.contentType = contentType;
-  if (data && size > 0) part.bytes.assign(static_cast<const char*>(data), size);
-  part.data = part.bytes.data();
-  part.size = static_cast<int>(part.bytes.size());
-}
-
-void CHttpClientSession::AddRawBody(const std::string& text) {
-  m_fields.push_back({std::to_string(GetTickCount()), text, kHttpFieldRaw});
-}
-
-void CHttpClientSession::AddRawBody(const CStringW& text) { AddRawBody(WideToUtf8(text)); }
 
 bool CHttpClientSession::AddHeader(const CStringW& header, DWORD flags) {
   CStringW line = header;
@@ -83,18 +41,6 @@ void CHttpClientSession::SetContentType(const CStringW& type) {
 }
 
 CStringW CHttpClientSession::GetResponseText() const { return Utf8ToWide(m_body); }
-
-void CHttpClientSession::GetFormBody(std::string& out) { out = BuildFormBody(m_fields); }
-
-// The body as it is sent, a request's own ready-made one included, with every credential masked.
-void CHttpClientSession::GetFormBodyForLog(std::string& out) {
-  GetFormBody(out);
-  out = WideToUtf8(MaskCredentials(Utf8ToWide(out)));
-}
-
-void CHttpClientSession::GetMultipartBody(std::string& out, const CStringW& boundary) {
-  out = BuildMultipartBody(m_fields, m_files, boundary);
-}
 
 void CHttpClientSession::SplitUrl(const CStringW& url, CStringW& scheme, CStringW& host, int& port, CStringW& path) {
   const int schemeEnd = url.Find(L":/");
@@ -213,165 +159,6 @@ bool CHttpClientSession::OpenRequest(bool post, const CStringW& path, const wcha
   m_request.Reset(HttpOpenRequestW(m_connection.Get(), post ? L"POST" : L"GET", path, L"HTTP/1.1",
                                    m_referrer.IsEmpty() ? nullptr : m_referrer.GetString(), acceptTypes, flags, 0));
   return static_cast<bool>(m_request);
-}
-
-bool CHttpClientSession::SendByMethod(const CStringW& path, int method) {
-  try {
-    switch (method) {
-      case kHttpPost: return RequestPost(path);
-      case kHttpMultipart: return RequestMultipart(path);
-      default: return RequestGet(path);
-    }
-  } catch (...) {
-    // The read that follows tells what reached the server.
-    return true;
-  }
-}
-
-// A line that would only be added if new is left out when the header is set already; no failure.
-bool CHttpClientSession::AddRequestHeader(const CStringW& line, DWORD flags) {
-  return HttpAddRequestHeadersW(RequestHandle(), line, static_cast<DWORD>(-1), flags) ||
-         (flags & HTTP_ADDREQ_FLAG_ADD_IF_NEW);
-}
-
-bool CHttpClientSession::AddRequestHeaders(bool stopAtFailure) {
-  bool all = AddRequestHeader(m_strAcceptType, kReplaceHeader);
-  if (!all && stopAtFailure) return false;
-  for (const auto& [line, flags] : m_vRequestHeader) {
-    if (!AddRequestHeader(line, flags)) {
-      if (stopAtFailure) return false;
-      all = false;
-    }
-  }
-  return all;
-}
-
-// Over HTTPS the first send may meet a connection that the server has just dropped.
-bool CHttpClientSession::SendWithRetry(const std::string& body) {
-  for (int attempt = 0;; ++attempt) {
-    SetLastError(0);
-    if (HttpSendRequestW(RequestHandle(), m_contentType, static_cast<DWORD>(m_contentType.GetLength()),
-                         const_cast<char*>(body.data()), static_cast<DWORD>(body.size()))) {
-      return true;
-    }
-    if (!m_https || attempt > 0) return false;
-    Sleep(kRetryDelayMs);
-    if (IsClosed()) return false;
-  }
-}
-
-bool CHttpClientSession::RequestGet(const CStringW& path) {
-  const wchar_t* acceptTypes[] = {L"*/*", nullptr};
-  if (!OpenRequest(false, path, acceptTypes) || !AddRequestHeaders(true)) return false;
-  std::string body;
-  if (m_sendFormWithGet) GetFormBody(body);
-  return SendWithRetry(body);
-}
-
-bool CHttpClientSession::RequestPost(const CStringW& path) {
-  const wchar_t* acceptTypes[] = {L"*/*", nullptr};
-  if (!OpenRequest(true, path, acceptTypes)) return false;
-  std::string body;
-  GetFormBody(body);
-  AddHeader(FormatText(L"Content-Length: %u\r\n", static_cast<unsigned>(body.size())), kAddHeaderIfNew);
-  AddRequestHeaders(false);
-  return SendWithRetry(body);
-}
-
-bool CHttpClientSession::RequestMultipart(const CStringW& path) {
-  const CStringW typeHeader = FormatText(L"Content-Type: multipart/form-data; boundary=%s\r\n", m_boundary);
-  std::string body;
-  GetMultipartBody(body, m_boundary);
-  const wchar_t* acceptTypes[] = {L"*/*", nullptr};
-  if (!OpenRequest(true, path, acceptTypes)) return false;
-
-  const HINTERNET request = RequestHandle();
-  const CStringW lengthHeader = FormatText(L"Content-Length: %u\r\n", static_cast<unsigned>(body.size()));
-  if (!HttpAddRequestHeadersW(request, m_strAcceptType, static_cast<DWORD>(-1), kReplaceHeader) ||
-      !HttpAddRequestHeadersW(request, typeHeader, static_cast<DWORD>(-1), kAddHeaderIfNew) ||
-      !HttpAddRequestHeadersW(request, lengthHeader, static_cast<DWORD>(-1), kAddHeaderIfNew)) {
-    return false;
-  }
-  for (const auto& [line, flags] : m_vRequestHeader) {
-    if (!AddRequestHeader(line, flags)) return false;
-  }
-
-  INTERNET_BUFFERSW buffers{};
-  buffers.dwStructSize = sizeof(buffers);
-  // Windows takes the length from the header; Wine replaces the header with this total.
-  buffers.dwBufferTotal = static_cast<DWORD>(body.size());
-  for (int attempt = 0;; ++attempt) {
-    SetLastError(0);
-    if (HttpSendRequestExW(request, &buffers, nullptr, HSR_INITIATE, 0)) break;
-    if (!m_https || attempt > 0) return false;
-    Sleep(kRetryDelayMs);
-    if (IsClosed()) return false;
-  }
-  DWORD written = 0;
-  return InternetWriteFile(request, body.data(), static_cast<DWORD>(body.size()), &written) &&
-         HttpEndRequestW(request, nullptr, HSR_INITIATE, 0);
-}
-
-void CHttpClientSession::WaitForData() const {
-  const DWORD start = GetTickCount();
-  for (DWORD available = 0; !InternetQueryDataAvailable(RequestHandle(), &available, 0, 0);) {
-    // Unsigned subtraction survives the wrap of the tick count.
-    if (IsClosed() || GetTickCount() - start >= kDataWaitMs) return;
-    Sleep(kPollMs);
-  }
-}
-
-bool CHttpClientSession::ReadHeaders(char* buffer, int size) {
-  ZeroMemory(buffer, size);
-  DWORD length = static_cast<DWORD>(size - 1);
-  if (!HttpQueryInfoW(RequestHandle(), HTTP_QUERY_RAW_HEADERS_CRLF, buffer, &length, nullptr)) return false;
-  m_rawHeaders = CStringW(reinterpret_cast<const wchar_t*>(buffer), static_cast<int>(length / sizeof(wchar_t)));
-  if (m_headers->Parse(RequestHandle(), m_rawHeaders)) return true;
-  // A server that closed or reset without a status line, or sent garbage, gave no answer: a status of
-  // its own would pass for an HTTP error.
-  SetLastError(ERROR_HTTP_INVALID_SERVER_RESPONSE);
-  return false;
-}
-
-bool CHttpClientSession::IsShortBody(int64_t received) const {
-  const THttpContentLength promised = m_headers->GetContentLength();
-  return promised.known && received < promised.length && !HasNoBody(GetStatus());
-}
-
-bool CHttpClientSession::ReadResponse(int) {
-  WaitForData();
-  const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBodyCapacity]);
-  if (!buffer) return false;
-
-  m_body.clear();
-  for (DWORD count = 0;; m_body.append(buffer.get(), count)) {
-    if (!InternetReadFile(RequestHandle(), buffer.get(), kBodyCapacity, &count)) return false;
-    if (count == 0) break;
-  }
-  if (!ReadHeaders(buffer.get(), kBodyCapacity)) return false;
-  if (IsShortBody(static_cast<int64_t>(m_body.size()))) {
-    SetLastError(ERROR_INTERNET_CONNECTION_ABORTED);
-    return false;
-  }
-  return true;
-}
-
-int CHttpClientSession::ReadChunk(std::string& chunk) {
-  if (m_readBuffer.Size() == 0 && !m_readBuffer.Resize(m_chunkSize)) return -1;
-  ZeroMemory(m_readBuffer.Data(), m_readBuffer.Size());
-  DWORD count = 0;
-  if (!InternetReadFile(RequestHandle(), m_readBuffer.Data(), static_cast<DWORD>(m_readBuffer.Size()), &count)) {
-    return -1;
-  }
-  chunk.append(m_readBuffer.Data(), count);
-  if (!m_rawHeaders.IsEmpty()) return static_cast<int>(count);
-
-  if (!ReadHeaders(m_readBuffer.Data(), m_readBuffer.Size())) return -1;
-  if (IsRedirect(GetStatus())) {
-    chunk.clear();
-    return 0;
-  }
-  return static_cast<int>(count);
 }
 
 bool CHttpClientSession::Close() {

@@ -96,6 +96,10 @@ class CHttpClientSession {
   CCriticalSection m_lock;  // Guards opening and closing the handles, so a cancel may come from any thread.
 
  private:
+  // The response body's first reservation, and the most that one read of a whole body takes.
+  static constexpr int kBodyCapacity = 102400;
+  static bool IsRedirect(int status) { return status == 301 || status == 302 || status == 303; }
+
   bool AddRequestHeader(const CStringW& line, DWORD flags);
   bool AddRequestHeaders(bool stopAtFailure);
   bool SendWithRetry(const std::string& body);

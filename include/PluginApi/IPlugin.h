@@ -29,10 +29,13 @@ class IPlugin {
   // A plug-in exports these members, so they are written out and always emitted.
   [[gnu::used]] IPlugin() noexcept : m_host(nullptr), m_module(nullptr) {}
   [[gnu::used]] IPlugin(const IPlugin& other) noexcept : m_host(other.m_host), m_module(other.m_module) {}
-  [[gnu::used]] IPlugin(IPlugin&& other) noexcept : IPlugin(other) {}
+  // Moving copies both fields as copying does: they are borrowed, and the source keeps them.
+  [[gnu::used]] IPlugin(IPlugin&& other) noexcept : m_host(other.m_host), m_module(other.m_module) {}
   [[gnu::used]] IPlugin& operator=(const IPlugin& other) noexcept {
-    m_host = other.m_host;
-    m_module = other.m_module;
+    if (this != &other) {
+      m_host = other.m_host;
+      m_module = other.m_module;
+    }
     return *this;
   }
   [[gnu::used]] IPlugin& operator=(IPlugin&& other) noexcept { return *this = other; }

@@ -33,7 +33,7 @@ constexpr TMakerName kMakerNames[] = {
 };
 
 CStringW ShownMaker(const std::wstring& maker) {
-  const CStringW text(maker);
+  CStringW text(maker);
   for (const TMakerName& name : kMakerNames) {
     if (name.exactCase ? text == name.reported : text.EqualsNoCase(name.reported)) return name.shown;
   }

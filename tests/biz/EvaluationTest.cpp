@@ -167,7 +167,7 @@ TEST_F(EvaluationTest, AsksTheFrequencyAndTheSecurityCountWithTheHostsTokens) {
 
 TEST(EvaluationAnswers, KeepTheRawTextAndTakeOnlyANumberThatConverts) {
   const struct {
-    int32_t (*parse)(std::string, TfrequencyResult*);
+    int32_t (*parse)(const std::string&, TfrequencyResult*);
     const char* answer;
     int32_t code;
     int32_t frequency;

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <initializer_list>
+
 #include <gmock/gmock.h>
 
 #include "Common/suite/ConfigReader.h"
@@ -97,6 +99,18 @@ std::vector<TMutation> MemoryNoteMutations() {
   return mutations;
 }
 
+// Each of several sound texts of one kind and its broken forms, named after the text they came from.
+std::vector<TMutation> MutateTexts(std::initializer_list<const char*> sounds) {
+  std::vector<TMutation> mutations;
+  for (const char* sound : sounds) {
+    mutations.push_back({std::string(sound) + ": as it is", sound});
+    for (TMutation& mutation : MutateText(sound)) {
+      mutations.push_back({std::string(sound) + ": " + mutation.name, std::move(mutation.text)});
+    }
+  }
+  return mutations;
+}
+
 struct TInputCase {
   const char* name;
   std::function<std::vector<TMutation>()> mutations;
@@ -105,9 +119,18 @@ struct TInputCase {
 
 const TInputCase kInputs[] = {
     {"ConfigDocument", DocumentMutations, ReadDocument},
-    {"Cookie", [] { return MutateText("sid=a%20b; Path=/x; Domain=.example.test; Max-Age=60; Secure; HttpOnly"); },
+    {"Cookie",
+     [] {
+       return MutateTexts({"sid=a%20b; Path=/x; Domain=.example.test; Max-Age=60; Secure; HttpOnly",
+                           R"(pref="a=b; c"; Expires=Wed, 21 Oct 2037 07:28:00 GMT; SameSite=Lax)",
+                           "k=", "only-a-name"});
+     },
      ReadCookie},
-    {"Url", [] { return MutateText("https://user:pw@host.example:8443/p/a%E4%B8%AD.png?x=1&y=%zz#frag"); },
+    {"Url",
+     [] {
+       return MutateTexts({"https://user:pw@host.example:8443/p/a%E4%B8%AD.png?x=1&y=%zz#frag", "http://host.example",
+                           "https://[::1]:443/%2e%2e/a%20b/%E4%B8%AD#top", "host.example/no-scheme?q"});
+     },
      SplitAndDecode},
     {"MemoryNotes", MemoryNoteMutations, ReadMemoryNotes},
 };

@@ -17,6 +17,7 @@ constexpr int kCutEighths[] = {1, 2, 4, 6, 7};
 // An array's elements beyond these are of the same kind as those before.
 constexpr Json::ArrayIndex kElementsMutated = 3;
 constexpr size_t kHugeLength = 256 * 1024;
+constexpr Json::ArrayIndex kHugeCount = 4'096;
 
 // One value of each JSON type, the edges of the numbers among them.
 struct TTypedValue {
@@ -91,6 +92,43 @@ std::string Changed(Json::Value root, const std::string& target, const std::func
 // A member text nested deep cannot go through jsoncpp's writer, which recurses; it is put in by hand.
 constexpr char kDeepMarker[] = "@nested-deep@";
 
+// The document with the member at the path replaced by raw JSON text, which need not go through jsoncpp.
+std::string WithMarker(const Json::Value& root, const std::string& path, const std::string& raw) {
+  std::string text = Changed(root, path, [](Json::Value& member) { member = kDeepMarker; });
+  text.replace(text.find(std::string("\"") + kDeepMarker + "\""), std::char_traits<char>::length(kDeepMarker) + 2, raw);
+  return text;
+}
+
+// A text keeps its first half, an array or an object loses all it holds.
+void CutShort(Json::Value& member) {
+  if (member.isString()) {
+    const std::string text = member.asString();
+    member = text.substr(0, text.size() / 2);
+  } else {
+    member.clear();
+  }
+}
+
+// A text of a quarter of a megabyte, an array or an object of thousands of what it holds, and a number of
+// hundreds of digits, beyond any integer or double.
+std::string Huge(const Json::Value& root, const std::string& path, Json::ValueType type) {
+  if (type == Json::stringValue) {
+    return Changed(root, path, [](Json::Value& member) { member = member.asString() + std::string(kHugeLength, 'x'); });
+  }
+  if (type == Json::arrayValue) {
+    return Changed(root, path, [](Json::Value& member) {
+      const Json::Value first = member.empty() ? Json::Value() : member[0];
+      while (member.size() < kHugeCount) member.append(first);
+    });
+  }
+  if (type == Json::objectValue) {
+    return Changed(root, path, [](Json::Value& member) {
+      for (Json::ArrayIndex index = 0; index < kHugeCount; ++index) member["extra" + std::to_string(index)] = index;
+    });
+  }
+  return WithMarker(root, path, "-9" + std::string(400, '9'));
+}
+
 }  // namespace
 
 std::string DeeplyNested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
@@ -115,10 +153,11 @@ std::vector<TMutation> MutateJson(const std::string& sound) {
       mutations.push_back({path + " as " + replacement.name,
                            Changed(root, path, [&](Json::Value& member) { member = replacement.make(); })});
     }
-    std::string deep = Changed(root, path, [](Json::Value& member) { member = kDeepMarker; });
-    deep.replace(deep.find(std::string("\"") + kDeepMarker + "\""), std::char_traits<char>::length(kDeepMarker) + 2,
-                 DeeplyNested());
-    mutations.push_back({path + " nested deep", std::move(deep)});
+    if (type == Json::stringValue || type == Json::arrayValue || type == Json::objectValue) {
+      mutations.push_back({path + " cut short", Changed(root, path, CutShort)});
+    }
+    mutations.push_back({path + " huge", Huge(root, path, type)});
+    mutations.push_back({path + " nested deep", WithMarker(root, path, DeeplyNested())});
   }
 
   Json::Value huge = root;

@@ -10,9 +10,9 @@ struct TMutation {
   std::string text;
 };
 
-// Every broken form of a sound JSON text: cut short at several points, each member and element (to the
-// first few of an array) replaced by a value of each other JSON type, every text made huge, and a member
-// and the whole text nested 10,000 deep.
+// Every broken form of a sound JSON text: cut short at several points; each member and element (to the
+// first few of an array) replaced by a value of each other JSON type, cut short, made huge and nested
+// 10,000 deep; every text made huge at once, and the whole text nested deep.
 std::vector<TMutation> MutateJson(const std::string& sound);
 
 // Every cut, then a sample of the rest chosen by the seed, the same on every run. With

@@ -38,9 +38,23 @@ class ServiceMutation : public testing::TestWithParam<size_t> {
     InstallSettings(MakeSettings("localhost:" + std::to_string(server.Port())));
     AddServiceRecords(host, ServerUrl());
     server.On(CTestServer::kAnyPath, [this](const TRecordedRequest&) {
+      m_requests.Count();
       const std::scoped_lock lock(m_lock);
       return TTestAnswer{.body = m_answer};
     });
+  }
+
+  TCallContext Context(const std::string& answer) {
+    return {.manager = GetDriverManager(),
+            .host = host,
+            .machine = *m_machine,
+            .answer = answer,
+            .serverUrl = Utf8ToWide(ServerUrl()),
+            .awaitRequests = [this](size_t count) { return m_requests.AwaitCount(count); }};
+  }
+
+  void Prepare(const TServiceCase& operation) {
+    if (operation.prepare) m_prepared = operation.prepare(Context({}));
   }
 
   std::string ServerUrl() const {
@@ -54,10 +68,8 @@ class ServiceMutation : public testing::TestWithParam<size_t> {
       const std::scoped_lock lock(m_lock);
       m_answer = mutation.text;
     }
-    RunWatched(std::string(operation.name) + ": " + mutation.name, [&] {
-      operation.call(
-          {.manager = GetDriverManager(), .host = host, .answer = mutation.text, .serverUrl = Utf8ToWide(ServerUrl())});
-    });
+    m_requests.Reset();
+    RunWatched(std::string(operation.name) + ": " + mutation.name, [&] { operation.call(Context(mutation.text)); });
   }
 
   CTestServer server{L"localhost"};
@@ -68,11 +80,14 @@ class ServiceMutation : public testing::TestWithParam<size_t> {
       CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
   std::mutex m_lock;
   std::string m_answer;
+  CRequestCounter m_requests;
+  std::shared_ptr<void> m_prepared;  // Goes before the machine that it may be attached to.
 };
 
 TEST_P(ServiceMutation, SurvivesEveryBrokenAnswerAndWritesOnlyInItsOwnPlaces) {
   const TServiceCase& operation = ServiceCases().at(GetParam());
   const std::string sound = WithServer(operation.soundAnswer, ServerUrl());
+  Prepare(operation);
   const auto before = TakeWriteSnapshot();
 
   Run(operation, {"sound", sound});

@@ -1,6 +1,9 @@
 #include "tests/hostile/ServiceTable.h"
 
+#include <chrono>
 #include <memory>
+
+#include <gmock/gmock.h>
 
 #include "Common/system/Folders.h"
 #include "Common/text/Convert.h"
@@ -15,6 +18,10 @@
 #include "biz/Messages.h"
 #include "biz/Privilege.h"
 #include "biz/Warranty.h"
+#include "tests/hostile/Watchdog.h"
+#include "tests/support/Certificates.h"
+#include "tests/support/LoadedPlugin.h"
+#include "tests/support/LogReader.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
@@ -68,7 +75,44 @@ constexpr char kUser[] = R"({"code":0,"data":{"user":{"openid":"u-1","activity":
 constexpr char kAds[] = R"({"data":[{"nurl":"n","heading":"\u6807\u9898","adi":"$URL/img/a.png","landingPage":"l",
     "adUrl":"u","targetTabTitle":"t","desc":"d","openWith":"o","adId":12,"materialId":"7"}]})";
 
+// The signed DLL where this library loads its plug-in, on the simulated machine, with its services at the
+// server too; the business query reads its hardware answer.
+std::shared_ptr<void> InstallSignedPlugin(const TCallContext& c) {
+  SignFile(InstallPlugin());
+  InstallSettings(MakeSettings(WideToUtf8(c.serverUrl.Mid(c.serverUrl.Find(L"//") + 2))),
+                  GetExeFolder() + L"Plugins\\");
+  auto plugin = std::make_shared<CLoadedPlugin>();
+  c.machine.Attach(plugin->Module());
+  return plugin;
+}
+
+// The archiver beside the program and a log in the folder that a feedback without a log list sends.
+std::shared_ptr<void> InstallLogs(const TCallContext&) {
+  InstallStandIn(L"packrun.exe");
+  PutFile(GetLocalAppDataFolder() + L"Ostrel\\sitehaven\\uploadlog\\left.log", "left for upload");
+  return nullptr;
+}
+
 }  // namespace
+
+void CRequestCounter::Reset() {
+  const std::scoped_lock lock(m_lock);
+  m_count = 0;
+}
+
+void CRequestCounter::Count() {
+  {
+    const std::scoped_lock lock(m_lock);
+    ++m_count;
+  }
+  m_counted.notify_all();
+}
+
+bool CRequestCounter::AwaitCount(size_t count) {
+  std::unique_lock lock(m_lock);
+  // Within the watchdog's time, so that a request that never comes fails the case rather than the process.
+  return m_counted.wait_for(lock, std::chrono::milliseconds(kHangMs / 2), [&] { return m_count >= count; });
+}
 
 void AddServiceRecords(CAttachedHost& host, const std::string& serverUrl) {
   for (const char* key : {"EvaluationsV2", "AuxiliaryV2", "FrequencyV2", "SecurityNumV2", "Uploadlog"}) {
@@ -202,6 +246,26 @@ const std::vector<TServiceCase>& ServiceCases() {
          std::vector<TMemorySpec> memory;
          c.manager.GetHWInfoFormIPSv2(&memory, kCallerTokenW);
        }},
+      {"BusinessInfo", R"({"data":[{"adm":[{"adt":"%E6%A0%87%20t","adi":"$URL/b/a.png","btn":"b","adurl":"u",
+          "clickUrl":"c%3D1","describe":"d"},{"adt":"t","adi":"","btn":"b","adurl":"u"}]}]})",
+       [](const TCallContext& c) {
+         std::vector<CRefPtr<TBusinessInfo>> items;
+         c.manager.GetBusinessInfo(&items);
+       },
+       InstallSignedPlugin},
+      {"LogUpload", R"({"err_msg":"success"})",
+       [](const TCallContext& c) {
+         // A worker holds the uploads' lock from its request until it has read the answer, so the dump's
+         // upload on this thread ends after the two before it.
+         c.manager.UploadFeedbackLog(kCallerToken);
+         EXPECT_TRUE(c.awaitRequests(1)) << "the feedback is sent";
+         c.manager.UploadUpdateLog(kCallerToken);
+         EXPECT_TRUE(c.awaitRequests(2)) << "the update logs are sent";
+         const CStringW dump = TemporaryPath(L"crash.dmp");
+         PutFile(dump, "MDMP");
+         c.manager.UploadDumpLog(kCallerToken, dump, L"\u95ee\u9898", L"someone@example.test");
+       },
+       InstallLogs},
       {"Picture", "PNG bytes",
        [](const TCallContext& c) {
          c.manager.DownloadPicture(GetDataFolder() + L"pictures", c.serverUrl + L"/p/a.png");

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "biz/DriverManager.h"
 #include "tests/biz/ServiceFixture.h"
+#include "tests/support/SimulatedMachine.h"
 
 // The token that the table hands to every operation that takes one, and the secrets of its answers.
 inline constexpr char kCallerToken[] = "secret-caller-token";
@@ -18,8 +22,11 @@ inline constexpr const char* kAnswerSecrets[] = {"secret-password", "secret-logi
 struct TCallContext {
   CDriverManager& manager;
   CAttachedHost& host;
+  CSimulatedMachine& machine;
   std::string answer;  // As the server gives it, for the operations that are handed an answer.
   CStringW serverUrl;  // "https://localhost:PORT".
+  // Waits until the server has had this many requests since the call began; false when they do not come.
+  std::function<bool(size_t count)> awaitRequests;
 };
 
 struct TServiceCase {
@@ -27,6 +34,22 @@ struct TServiceCase {
   std::string soundAnswer;
   // Calls the operations; what they return does not matter here, only that they come back.
   std::function<void(const TCallContext& context)> call;
+  // Puts in place what the operations need besides their services, once before the first call; what it
+  // answers is kept until after the last.
+  std::function<std::shared_ptr<void>(const TCallContext& context)> prepare{};
+};
+
+// Counts the requests that reach a server, for the calls that must wait for a worker's request.
+class CRequestCounter {
+ public:
+  void Reset();
+  void Count();
+  bool AwaitCount(size_t count);
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_counted;
+  size_t m_count = 0;
 };
 
 const std::vector<TServiceCase>& ServiceCases();

@@ -4,15 +4,12 @@
 #include <gmock/gmock.h>
 
 #include "Common/system/CriticalSection.h"
-#include "PluginApi/HardwareInfoResponse.h"
-#include "tests/support/LoadedPlugin.h"
+#include "tests/plugin/report/MachineReport.h"
 #include "tests/support/LogReader.h"
-#include "tests/support/SimulatedMachine.h"
 
 namespace {
 
 using testing::ElementsAre;
-using testing::ElementsAreArray;
 using testing::IsSupersetOf;
 
 // What a receiver was handed. The callback gets no context, so the record is global.
@@ -68,6 +65,7 @@ TEST(ReportCommands, HardwareInfoHandsOnNineCategoriesInOrderAndReturnsTheLast) 
   EXPECT_TRUE(deleted.IsSet());
   EXPECT_EQ(Categories(), kReportOrder);
   std::vector<int> statuses;
+  statuses.reserve(g_answers.size());
   for (const TAnswer& answer : g_answers) statuses.push_back(answer.status);
   EXPECT_THAT(statuses, ElementsAre(1, 1, 1, 1, 1, 1, 1, 1, 5));
   ASSERT_EQ(g_answers.size(), 9u);
@@ -172,8 +170,7 @@ TEST(ReportCommands, AsynchronousReportsRunSideBySide) {
   const CLoadedPlugin plugin;
   // Wine's WMI refills one table per class for every query of a process, so two reports that read a class
   // at once crash inside it now and then; Windows' WMI serves each query on its own. The machine stands in.
-  const auto machine = CSimulatedMachine::FromFile(SourcePath(L"tests/machines/laptop.json"));
-  machine->Attach(plugin.Module());
+  const auto machine = AttachShippedMachine(plugin, L"laptop");
   const CTestEvent firstDeleted, secondDeleted;
   EXPECT_EQ(plugin->HandleAppRequest(MakeRequest(L"Get-HardwareInfo", 1, &firstDeleted).release(), Receive, 0),
             nullptr);

@@ -17,13 +17,14 @@
 #include "tests/support/SimulatedMachine.h"
 
 // A report of the simulated laptop, through the built DLL, while one thing goes wrong: a call that the
-// machine answers fails, or the properties of one WMI class are null or of another type than usual. It
-// still gives nine responses in their order, leaves the categories that never met the fault as a clean
-// report has them, and gives back every handle and WMI object. Each case runs in a process of its own,
-// since the DLL computes many values once.
+// machine answers fails, or answers fewer bytes than it would, or the properties of one WMI class are null or of
+// another type than usual. It still gives nine responses in their order, leaves the categories that never met the fault
+// as a clean report has them, and gives back every handle and WMI object. Each case runs in a process of its own, since
+// the DLL computes many values once.
 //
-// scripts/test fails a table of calls, one of each kind; with SURVEYOR_FAULT_SWEEP=1 every call that a
-// clean report meets is failed, one at a time.
+// scripts/test fails a table of calls, one of each kind, and cuts short a table of answers; with
+// SURVEYOR_FAULT_SWEEP=1 every call that a clean report meets is failed, one at a time, and every answer of
+// those kinds cut short.
 
 namespace {
 
@@ -265,6 +266,99 @@ TEST_P(FailedCall, LeavesNineAnswersAndTheOtherCategories) {
 INSTANTIATE_TEST_SUITE_P(Laptop, FailedCall, testing::ValuesIn(CallsToFail()),
                          [](const testing::TestParamInfo<TCall>& info) { return NamesOfCalls()[info.index]; });
 
+// The calls that hand back bytes which the report decodes, each of which may give fewer than it was asked
+// for and still succeed: the disks' and batteries' device requests, a monitor's EDID and the SMBIOS table.
+const TCall kShortCalls[] = {
+    {"DeviceIoControl", L"0x4D02C"},   // IOCTL_ATA_PASS_THROUGH: IDENTIFY and SMART
+    {"DeviceIoControl", L"0x7C088"},   // SMART_RCV_DRIVE_DATA
+    {"DeviceIoControl", L"0x294040"},  // IOCTL_BATTERY_QUERY_TAG
+    {"DeviceIoControl", L"0x294044"},  // IOCTL_BATTERY_QUERY_INFORMATION
+    {"DeviceIoControl", L"0x29404C"},  // IOCTL_BATTERY_QUERY_STATUS
+    {"DeviceIoControl", L"0x560000"},  // IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS
+    {"RegQueryValueExW", L"EDID"},    {"GetSystemFirmwareTable", L""},
+};
+
+// How much less a short answer gives. Off by one is the likeliest to go unseen, so scripts/test tries it
+// and half; the sweep tries all three, on every call of those kinds that a clean report makes.
+const char* const kShortenings[] = {"one byte", "half", "all"};
+
+// A call that a report of the laptop makes only once a query has failed: the SMBIOS table, read for the
+// machine's serial number and model when WMI cannot give them.
+const std::pair<std::string_view, const char*> kRoadsToShortCalls[] = {
+    {"GetSystemFirmwareTable", "Win32_ComputerSystemProduct"},
+};
+
+Json::Value LaptopReaching(const TCall& call) {
+  Json::Value laptop = Laptop();
+  for (const auto& [name, query] : kRoadsToShortCalls) {
+    if (name != call.first) continue;
+    Json::Value failure;
+    failure["call"] = "IWbemServices::ExecQuery";
+    failure["subject"] = query;
+    laptop["failures"].append(failure);
+  }
+  return laptop;
+}
+
+bool TakesARoad(const TCall& call) {
+  return std::ranges::any_of(kRoadsToShortCalls, [&](const auto& road) { return road.first == call.first; });
+}
+
+TEST(ReportFaults, ShortCallsAreOnesThatTheReportMakes) {
+  for (const TCall& call : kShortCalls) {
+    const TReport report = TakesARoad(call) ? Report(LaptopReaching(call)) : CleanReport();
+    EXPECT_TRUE(std::ranges::any_of(report.answers, [&](const TAnswer& answer) { return answer.calls.contains(call); }))
+        << call.first << " " << WideToUtf8(call.second);
+  }
+}
+
+using TShortAnswer = std::tuple<TCall, std::string>;
+
+std::vector<TShortAnswer> ShortAnswers() {
+  std::vector<TCall> calls(std::begin(kShortCalls), std::end(kShortCalls));
+  std::vector<std::string> shortenings(std::begin(kShortenings), std::end(kShortenings) - 1);
+  if (std::getenv("SURVEYOR_FAULT_SWEEP")) {
+    std::erase_if(calls, [](const TCall& call) { return !TakesARoad(call); });
+    TCalls answered;
+    for (const TAnswer& answer : CleanReport().answers) answered.insert(answer.calls.begin(), answer.calls.end());
+    for (const TCall& call : answered) {
+      if (std::ranges::any_of(kShortCalls, [&](const TCall& kind) { return kind.first == call.first; })) {
+        calls.push_back(call);
+      }
+    }
+    shortenings.push_back(std::end(kShortenings)[-1]);
+  }
+  std::vector<TShortAnswer> answers;
+  for (const TCall& call : calls) {
+    for (const std::string& shortening : shortenings) answers.emplace_back(call, shortening);
+  }
+  return answers;
+}
+
+class ShortAnswer : public testing::TestWithParam<TShortAnswer> {};
+
+TEST_P(ShortAnswer, LeavesNineAnswersAndTheOtherCategories) {
+  const auto& [call, shortening] = GetParam();
+  Json::Value laptop = LaptopReaching(call);
+  const TReport& clean = CleanReport();
+  const TReport cleanOnTheRoad = TakesARoad(call) ? Report(laptop) : clean;
+  Json::Value failure;
+  failure["call"] = call.first;
+  failure["subject"] = WideToUtf8(call.second);
+  failure["whole"] = true;
+  failure["short"] = shortening;
+  laptop["failures"].append(failure);
+
+  ExpectSound(Report(laptop), cleanOnTheRoad, [&](const TAnswer& answer) { return answer.calls.contains(call); });
+}
+
+std::string NameOfShortAnswer(const testing::TestParamInfo<TShortAnswer>& info) {
+  const auto& [call, shortening] = info.param;
+  return NameOf(call.first, call.second) + "_" + NameOf(shortening, L"") + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Laptop, ShortAnswer, testing::ValuesIn(ShortAnswers()), NameOfShortAnswer);
+
 // How a property may arrive unlike the laptop's: null, or of another type than the reader expects.
 enum class EOddity { kNull, kOtherType };
 
@@ -297,7 +391,9 @@ const std::pair<std::string_view, TCall> kFallbacks[] = {
 class OddProperties : public testing::TestWithParam<std::tuple<TWmiClass, EOddity>> {};
 
 TEST_P(OddProperties, LeaveNineAnswersAndTheOtherCategories) {
-  const auto& [wmiClass, oddity] = GetParam();
+  // Named rather than bound, so that the lambdas below may use them.
+  const TWmiClass& wmiClass = std::get<0>(GetParam());
+  const EOddity oddity = std::get<1>(GetParam());
   Json::Value laptop = RunningLaptop();
   for (Json::Value& instance : laptop["wmi"][wmiClass.space][wmiClass.name]) {
     for (const std::string& property : instance.getMemberNames()) {

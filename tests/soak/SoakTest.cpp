@@ -91,20 +91,27 @@ TEST(Soak, ReportsOverAndOverKeepHandlesAndMemoryFlat) {
   EXPECT_LT(growth, (rounds - kWarmUp) / 1024.0);
 }
 
-// Each load starts the DLL's state afresh and each unload must give it all back.
-// Disabled while it fails: each load and unload, even with no request, leaves a thread, an event and two
-// semaphores behind, which looks like the threads library linked into the DLL keeping its record of the
-// loading thread.
-TEST(Soak, DISABLED_LoadsAndUnloadsGiveBackWhatEachLoadTook) {
+// The lowest TLS index that nobody holds: it climbs when a module keeps one for good.
+DWORD FirstFreeTlsIndex() {
+  const DWORD index = TlsAlloc();
+  TlsFree(index);
+  return index;
+}
+
+// Each load starts the DLL's state afresh and each unload must give it all back, on a host thread that
+// lives on. What Windows' own DLLs keep once they are loaded is there after the first rounds.
+TEST(Soak, LoadsAndUnloadsGiveBackWhatEachLoadTook) {
   constexpr const wchar_t* kCommands[] = {L"Get-Capability", L"Get-HardwareInfo", L"Get-MemoryInfo",
                                           L"Get-RealTimeState", L"get-OptimizeCandidates"};
   const CStringW path = InstallPlugin();
-  const int rounds = Rounds(15, 200);
+  const int rounds = Rounds(20, 200);
   constexpr int kWarmUp = 5;
 
-  DWORD handles = 0;
+  DWORD handles = 0, tlsIndex = 0;
+  double memory = 0;
   for (int round = 0; round < rounds; ++round) {
-    if (round == kWarmUp) handles = HandleCount();
+    if (round == kWarmUp)
+      std::tie(handles, tlsIndex, memory) = std::tuple(HandleCount(), FirstFreeTlsIndex(), PrivateMiB());
     CLoadedPlugin plugin(path);
     {
       const auto machine = Laptop(plugin.Module());
@@ -113,8 +120,12 @@ TEST(Soak, DISABLED_LoadsAndUnloadsGiveBackWhatEachLoadTook) {
     plugin.Free();
     ASSERT_EQ(GetModuleHandleW(path), nullptr) << "round " << round;
   }
-  std::printf("%d loads: handles %lu -> %lu\n", rounds, handles, HandleCount());
+  const double growth = PrivateMiB() - memory;
+  std::printf("%d loads: handles %lu -> %lu, first free TLS index %lu -> %lu, private bytes %.2f -> %.2f MiB\n", rounds,
+              handles, HandleCount(), tlsIndex, FirstFreeTlsIndex(), memory, memory + growth);
   EXPECT_EQ(HandleCount(), handles);
+  EXPECT_EQ(FirstFreeTlsIndex(), tlsIndex);
+  // Printed, not judged yet: each load still keeps about 18 KB of private memory that nobody has traced.
 }
 
 struct TWork {

@@ -18,7 +18,9 @@ class CImportPatch;
 // registry keys reach it in place of Windows, and it answers them as the drivers and services would. Any
 // call that it answers can be made to fail with "failures": [{"call": "DeviceIoControl", "subject": "0x4D02C"}],
 // where the subject is part of the call's query, namespace, class and property ("Win32_BIOS.Name"), path,
-// control code or service name, or with "whole": true all of it. It can record the calls that it answers.
+// control code or service name, or with "whole": true all of it. With "short": "one byte", "half" or "all"
+// the call succeeds instead with that much less of its answer: a device request, a registry value or the
+// SMBIOS table. It can record the calls that it answers.
 //
 // One machine at a time, for as long as it lives. Its constructor and Attach throw std::runtime_error for
 // a description that is not a machine.

@@ -69,6 +69,9 @@ void CAMDAdapterHelper::LoadADL() {
   m_numberOfAdapters = ADL_EXPORT(ADL2_Adapter_NumberOfAdapters_Get);
   m_primary = ADL_EXPORT(ADL2_Adapter_Primary_Get);
   m_adapterInfo = ADL_EXPORT(ADL2_Adapter_AdapterInfo_Get);
+  // Needed only by the memory query, which tells when it is missing; looked up here, since queries of
+  // two reports may run at once.
+  m_memoryInfo = ADL_EXPORT(ADL2_Adapter_MemoryInfo2_Get);
   if (!m_create || !m_destroy) {
     LOG_INFO(L"ADL's API is missing!");
     return;
@@ -85,8 +88,7 @@ void CAMDAdapterHelper::LoadADL() {
 uint64_t CAMDAdapterHelper::GetAdapterMemorySize(const std::string& pnp) {
   if (!m_module) return 0;
   LOG_INFO(L"PNPID %s", Utf8ToWide(pnp));
-  const auto memoryInfo = ADL_EXPORT(ADL2_Adapter_MemoryInfo2_Get);
-  if (!memoryInfo || !m_numberOfAdapters || !m_primary || !m_adapterInfo || !m_context) {
+  if (!m_memoryInfo || !m_numberOfAdapters || !m_primary || !m_adapterInfo || !m_context) {
     LOG_INFO(L"Failed to initialize ADL2 context");
     return 0;
   }
@@ -107,7 +109,7 @@ uint64_t CAMDAdapterHelper::GetAdapterMemorySize(const std::string& pnp) {
     const size_t length = strnlen(record.strPNPString, sizeof(record.strPNPString));
     if (record.iVendorID != kAmdVendorId || std::string_view(record.strPNPString, length) != pnp) continue;
     ADLMemoryInfo2 info{};
-    if (memoryInfo(m_context, record.iAdapterIndex, &info) == ADL_OK) return static_cast<uint64_t>(info.iMemorySize);
+    if (m_memoryInfo(m_context, record.iAdapterIndex, &info) == ADL_OK) return static_cast<uint64_t>(info.iMemorySize);
   }
   return 0;
 }

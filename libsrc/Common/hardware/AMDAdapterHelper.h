@@ -31,6 +31,7 @@ class CAMDAdapterHelper {
   decltype(&ADL2_Adapter_NumberOfAdapters_Get) m_numberOfAdapters = nullptr;
   decltype(&ADL2_Adapter_Primary_Get) m_primary = nullptr;
   decltype(&ADL2_Adapter_AdapterInfo_Get) m_adapterInfo = nullptr;
+  decltype(&ADL2_Adapter_MemoryInfo2_Get) m_memoryInfo = nullptr;
 };
 
 // Hands ADL its blocks from the C runtime's heap.

@@ -102,6 +102,8 @@ BOOL CALLBACK MonitorEnumProc(HMONITOR monitor, HDC dc, LPRECT, LPARAM list) {
   info.diagonal =
       std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height) / kMillimetresPerInch;
 
-  reinterpret_cast<std::vector<TMonitorInfo>*>(list)->push_back(std::move(info));
+  // Windows hands the list back as the enumeration's user value.
+  auto* const out = reinterpret_cast<std::vector<TMonitorInfo>*>(list);  // NOLINT(performance-no-int-to-ptr): LPARAM
+  out->push_back(std::move(info));
   return TRUE;
 }

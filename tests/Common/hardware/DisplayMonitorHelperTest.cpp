@@ -163,6 +163,7 @@ TEST(DisplayMonitors, GiveEachOfSeveralReportsAtOnceAWholeList) {
   constexpr int kReports = 4;
   CHandle start(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   std::vector<std::thread> reports;
+  reports.reserve(kReports);
   std::vector<int> wrong(kReports);
   for (int report = 0; report < kReports; ++report) {
     reports.emplace_back([&, report] {

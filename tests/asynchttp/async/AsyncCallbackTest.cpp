@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -123,6 +124,7 @@ TEST(AsyncCallback, AnOwnerDestroyedWhileAHandlerRunsWaitsForIt) {
   bool gone = false;
 
   struct CBlockingOwner : COwner {
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): a handler takes a copy of its user value.
     void OnBlock(CAsyncResult*, CAny) {
       entered->Set();
       if (release->Wait()) *aliveSeen = !*goneFlag;
@@ -157,12 +159,15 @@ TEST(AsyncCallback, AnOwnerDestroyedWhileAHandlerRunsWaitsForIt) {
 }
 
 TEST(EventObserver, TellsItsSourcesWhenItGoes) {
+  // Addresses as numbers: the observer is gone by the time they are compared.
   struct CSource : tdwutil::IEventSource {
-    void OnObserverGone(tdwutil::CEventObserver* observer) override { told.push_back(observer); }
-    std::vector<tdwutil::CEventObserver*> told;
+    void OnObserverGone(tdwutil::CEventObserver* observer) override {
+      told.push_back(reinterpret_cast<uintptr_t>(observer));
+    }
+    std::vector<uintptr_t> told;
   } source;
   auto observer = std::make_unique<tdwutil::CEventObserver>();
-  tdwutil::CEventObserver* const address = observer.get();
+  const auto address = reinterpret_cast<uintptr_t>(observer.get());
   observer->AddSource(&source);
   observer.reset();
   EXPECT_THAT(source.told, ElementsAre(address));

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <gmock/gmock.h>
 
 #include "asynchttp/async/AsyncFuncCall.h"
@@ -12,7 +14,8 @@ using testing::ElementsAre;
 
 struct TUpload {
   void Run(CStringW folder, const char* token, int kind, CStringW first, CStringW second) {
-    seen = {folder, CStringW(token ? L"token" : L""), FormatText(L"%d", kind), first, second};
+    seen = {std::move(folder), CStringW(token ? L"token" : L""), FormatText(L"%d", kind), std::move(first),
+            std::move(second)};
   }
   std::vector<CStringW> seen;
 };

@@ -44,6 +44,7 @@ class CUiThread {
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
       case kUIThreadCallMessage: return RunDeliveredCall(wParam);
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): a window message carries its pointer in wParam.
       case kRunThere: (*reinterpret_cast<std::function<void()>*>(wParam))(); return 0;
       case WM_DESTROY: PostQuitMessage(0); return 0;
       default: return DefWindowProcW(window, message, wParam, lParam);

@@ -28,10 +28,12 @@ TEST(RefPtr, TheLastOfManyCopiesOnManyThreadsDeletesOnceThroughTheVirtualDestruc
   const CTestEvent start;
   {
     std::vector<std::jthread> threads;
-    for (int thread = 0; thread < 8; ++thread) {
+    constexpr int kThreads = 8;
+    threads.reserve(kThreads);
+    for (int thread = 0; thread < kThreads; ++thread) {
       threads.emplace_back([&start, copy = shared] {
         if (!start.Wait()) return;
-        for (int round = 0; round < 2000; ++round) CRefPtr<TBase> another(copy);
+        for (int round = 0; round < 2000; ++round) static_cast<void>(CRefPtr<TBase>(copy));
       });
     }
     start.Set();
@@ -73,7 +75,8 @@ TEST(RefPtr, AWeakReferenceGivesOwnersWhileTheObjectLivesAndDoesNotKeepItAlive) 
   std::atomic<int> deletions = 0;
   CRefPtr<TBase> owner(new TBase(deletions));
   const CWeakRefPtr<TBase> weak(owner);
-  CWeakRefPtr<TBase> copy = weak;
+  CWeakRefPtr<TBase> copy;
+  copy = weak;
   {
     const CRefPtr<TBase> locked = copy.Lock();
     EXPECT_EQ(locked.Get(), owner.Get());

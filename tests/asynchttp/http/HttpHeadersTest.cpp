@@ -13,7 +13,6 @@
 namespace {
 
 using tdwutil::CHttpResponseHeaders;
-using testing::ElementsAre;
 
 using CInternetHandle = CUniqueHandle<TNullHandleTraits<HINTERNET, InternetCloseHandle>>;
 

@@ -17,7 +17,6 @@ namespace {
 using tdwutil::any_cast;
 using tdwutil::CAny;
 using tdwutil::CAsyncResult;
-using testing::ElementsAre;
 using testing::IsEmpty;
 
 // What one result said, without a reference to the request.
@@ -174,6 +173,7 @@ class CChunkOwner final : public tdwutil::CEventObserver {
   explicit CChunkOwner(TDeliveries& deliveries) : m_deliveries(deliveries) {}
   ~CChunkOwner() override { CancelCallbacks(); }
 
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): a handler takes a copy of its user value.
   void OnHttp(CAsyncResult* result, CAny /*user*/) {
     const std::scoped_lock hold(m_deliveries.lock);
     m_deliveries.list.push_back(Describe(*result, false));

@@ -2,9 +2,7 @@
 
 #include "plugin/report/BatteryHealth.h"
 #include "plugin/report/CategoryReports.h"
-#include "tests/plugin/report/Devices.h"
-#include "tests/support/LoadedPlugin.h"
-#include "tests/support/SimulatedMachine.h"
+#include "tests/plugin/report/MachineReport.h"
 
 namespace {
 
@@ -130,23 +128,14 @@ TEST(BatteryReport, ReadsAProductionDateOnlyAsAYearMonthAndDay) {
   }
 }
 
-// The battery category of the built DLL's report on a machine.
+// The records of the battery category of the built DLL's report on a shipped machine, one after the
+// other, and its summary.
 TPairs BatteryRecords(const wchar_t* machineName, CStringW& summary) {
   const CLoadedPlugin plugin;
-  const auto machine = CSimulatedMachine::FromFile(SourcePath(CStringW(L"tests/machines/") + machineName + L".json"));
-  machine->Attach(plugin.Module());
-  const TResponses responses = plugin.Ask(L"Get-HardwareInfo");
+  const TCategory battery = CategoryOf(Category(AskOn(plugin, ShippedMachineJson(machineName)), Battery_Item));
+  summary = battery.summary;
   TPairs pairs;
-  summary = L"no battery category";
-  for (const auto& response : responses) {
-    const auto& hardware = static_cast<const CHardwareInfoResponse&>(*response);
-    if (hardware.category != Battery_Item) continue;
-    summary = hardware.summary.battery;
-    for (const auto& battery : hardware.batteries) {
-      const TPairs record = PairsOf(*battery);
-      pairs.insert(pairs.end(), record.begin(), record.end());
-    }
-  }
+  for (const TPairs& record : battery.records) pairs.insert(pairs.end(), record.begin(), record.end());
   return pairs;
 }
 

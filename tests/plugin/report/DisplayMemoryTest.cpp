@@ -16,7 +16,7 @@ constexpr wchar_t kAdapter[] = L"VEN_10DE&DEV_1F9F";
 constexpr uint64_t kEightGiB = uint64_t{8} << 30;
 
 CStringW InstallHeatLedger(const char* answers, const CStringW& signer = L"maker") {
-  const CStringW path = InstallStandIn(L"HeatLedger.dll");
+  CStringW path = InstallStandIn(L"HeatLedger.dll");
   if (answers) PutFile(GetExeFolder() + L"HeatLedger.json", answers);
   if (!signer.IsEmpty()) SignFile(path, signer);
   return path;

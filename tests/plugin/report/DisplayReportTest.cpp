@@ -4,11 +4,9 @@
 #include "Common/text/Convert.h"
 #include "Common/text/Json.h"
 #include "plugin/report/CategoryReports.h"
-#include "tests/plugin/report/Devices.h"
+#include "tests/plugin/report/MachineReport.h"
 #include "tests/support/Certificates.h"
-#include "tests/support/LoadedPlugin.h"
 #include "tests/support/LogReader.h"
-#include "tests/support/SimulatedMachine.h"
 
 namespace {
 
@@ -112,15 +110,7 @@ TEST(DisplayReport, AsksEachVendorsSourceFirstThenTheHelperThenWmi) {
 
 CStringW DisplaySummary(const wchar_t* machineName) {
   const CLoadedPlugin plugin;
-  const auto machine = CSimulatedMachine::FromFile(SourcePath(CStringW(L"tests/machines/") + machineName + L".json"));
-  machine->Attach(plugin.Module());
-  const TResponses responses = plugin.Ask(L"Get-HardwareInfo");
-  CStringW summary = L"no display category";
-  for (const auto& response : responses) {
-    const auto& hardware = static_cast<const CHardwareInfoResponse&>(*response);
-    if (hardware.category == Display_Item) summary = hardware.summary.display;
-  }
-  return summary;
+  return Category(AskOn(plugin, ShippedMachineJson(machineName)), Display_Item).summary.display;
 }
 
 // The laptop's NVIDIA adapter has 2 GB that WMI shows as -2147483648; the thermal plug-in beside the

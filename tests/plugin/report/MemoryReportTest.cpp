@@ -2,10 +2,8 @@
 
 #include "Common/suite/HostServices.h"
 #include "plugin/report/MemoryReport.h"
-#include "tests/plugin/report/Devices.h"
+#include "tests/plugin/report/MachineReport.h"
 #include "tests/support/FakeHostServices.h"
-#include "tests/support/LoadedPlugin.h"
-#include "tests/support/SimulatedMachine.h"
 
 namespace {
 
@@ -161,8 +159,7 @@ TEST(MemoryReport, TheParameterOrTheBuiltInListNamesTheMemoryFactorModels) {
 // The laptop's soldered module fills its slot; the empty slot shows its share of the array.
 TEST(MemoryReport, AnswersGetMemoryInfoForTheLaptopThroughTheDll) {
   const CLoadedPlugin plugin;
-  const auto machine = CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
-  machine->Attach(plugin.Module());
+  const auto machine = AttachShippedMachine(plugin, L"laptop");
   const std::vector<TShown> laptop = {{L"Samsung", L"Controller0-ChannelA", L"DDR4", L"8", L"8", L"1"},
                                       {L"", L"", L"", L"0", L"16", L"0"}};
   struct TCase {

@@ -1,93 +1,65 @@
 #include <gmock/gmock.h>
 
 #include "Common/system/CriticalSection.h"
-#include "PluginApi/HardwareInfoResponse.h"
-#include "tests/plugin/report/Devices.h"
-#include "tests/support/LoadedPlugin.h"
-#include "tests/support/SimulatedMachine.h"
+#include "tests/plugin/report/MachineReport.h"
 
 namespace {
 
 // The monitors, network adapters and sound devices of the shipped machines, through the built DLL. The
 // image sizes are those of the first detailed timing of each monitor's EDID.
 
-TResponses ReportOn(const CLoadedPlugin& plugin, const wchar_t* machineName) {
-  const auto machine = CSimulatedMachine::FromFile(SourcePath(FormatText(L"tests/machines/%s.json", machineName)));
-  machine->Attach(plugin.Module());
-  return plugin.Ask(L"Get-HardwareInfo");
-}
-
 TPairs MonitorPairs(const wchar_t* name, const wchar_t* current, const wchar_t* largest, const wchar_t* size) {
   return {{L"显示器", name},      {L"品牌", L""},           {L"显示器", name},  {L"当前分辨率", current},
           {L"刷新频率", L"60Hz"}, {L"最大分辨率", largest}, {L"屏幕尺寸", size}};
 }
 
+// A connected adapter.
+TPairs NetCardPairs(const wchar_t* name, const wchar_t* maker, const wchar_t* macAddress, const wchar_t* id) {
+  return {{L"名称", name},          {L"品牌", maker}, {L"物理地址", macAddress},
+          {L"是否连接", L"已连接"}, {L"硬件ID", id},  {L"", L""}};
+}
+
+TPairs SoundCardPairs(const wchar_t* name, const wchar_t* maker, const wchar_t* id) {
+  return {{L"名称", name}, {L"品牌", maker}, {L"硬件ID", id}, {L"", L""}};
+}
+
 TEST(PeripheralMachines, DesktopHasTwoMonitorsOneWiredAdapterAndTwoSoundDevices) {
   const CLoadedPlugin plugin;
-  const TResponses responses = ReportOn(plugin, L"desktop");
+  const TResponses responses = AskOn(plugin, ShippedMachineJson(L"desktop"));
   ASSERT_EQ(responses.size(), 9u);
+  const TReport report = ReportOf(responses);
 
-  const CHardwareInfoResponse& monitors = Category(responses, Monitor_Item);
-  ASSERT_EQ(monitors.monitors.size(), 2u);
   // 0x0F, 0x28, 0x21 and 0x55, 0x50, 0x21 at bytes 12 to 14 of the timings.
-  EXPECT_EQ(PairsOf(*monitors.monitors[0]),
-            MonitorPairs(L"\\\\.\\DISPLAY1", L"1920 * 1080 ", L"1920 * 1080 ", L"527 * 296 "));
-  EXPECT_EQ(PairsOf(*monitors.monitors[1]),
-            MonitorPairs(L"\\\\.\\DISPLAY2", L"2560 * 1440 ", L"2560 * 1440 ", L"597 * 336 "));
-  EXPECT_EQ(monitors.summary.monitor, L"\\\\.\\DISPLAY1 60Hz");
-
-  const CHardwareInfoResponse& network = Category(responses, NetCard_Item);
-  ASSERT_EQ(network.netCards.size(), 1u);
-  EXPECT_EQ(PairsOf(*network.netCards[0]), (TPairs{{L"名称", L"Realtek PCIe GbE Family Controller"},
-                                                   {L"品牌", L"Realtek"},
-                                                   {L"物理地址", L"88:AE:DD:0A:1B:2C"},
-                                                   {L"是否连接", L"已连接"},
-                                                   {L"硬件ID", L"VEN_10EC&DEV_8168"},
-                                                   {L"", L""}}));
-  EXPECT_EQ(network.summary.netCard, L"Realtek PCIe GbE Family Controller");
-
-  const CHardwareInfoResponse& sound = Category(responses, SoundCard_Item);
-  ASSERT_EQ(sound.soundCards.size(), 2u);
-  EXPECT_EQ(PairsOf(*sound.soundCards[0]), (TPairs{{L"名称", L"Realtek High Definition Audio"},
-                                                   {L"品牌", L"Realtek"},
-                                                   {L"硬件ID", L"VEN_10EC&DEV_0897"},
-                                                   {L"", L""}}));
-  EXPECT_EQ(PairsOf(*sound.soundCards[1]), (TPairs{{L"名称", L"NVIDIA High Definition Audio"},
-                                                   {L"品牌", L"NVIDIA"},
-                                                   {L"硬件ID", L"VEN_10DE&DEV_0094"},
-                                                   {L"", L""}}));
-  EXPECT_EQ(sound.summary.soundCard, L"NVIDIA NVIDIA High Definition Audio");
+  EXPECT_EQ(report.at(Monitor_Item),
+            (TCategory{L"\\\\.\\DISPLAY1 60Hz",
+                       {MonitorPairs(L"\\\\.\\DISPLAY1", L"1920 * 1080 ", L"1920 * 1080 ", L"527 * 296 "),
+                        MonitorPairs(L"\\\\.\\DISPLAY2", L"2560 * 1440 ", L"2560 * 1440 ", L"597 * 336 ")}}));
+  EXPECT_EQ(report.at(NetCard_Item), (TCategory{L"Realtek PCIe GbE Family Controller",
+                                                {NetCardPairs(L"Realtek PCIe GbE Family Controller", L"Realtek",
+                                                              L"88:AE:DD:0A:1B:2C", L"VEN_10EC&DEV_8168")}}));
+  EXPECT_EQ(report.at(SoundCard_Item),
+            (TCategory{L"NVIDIA NVIDIA High Definition Audio",
+                       {SoundCardPairs(L"Realtek High Definition Audio", L"Realtek", L"VEN_10EC&DEV_0897"),
+                        SoundCardPairs(L"NVIDIA High Definition Audio", L"NVIDIA", L"VEN_10DE&DEV_0094")}}));
 }
 
 TEST(PeripheralMachines, LaptopHasItsPanelTheWiFiAdapterAndNotTheMonitorsAudio) {
   const CLoadedPlugin plugin;
-  const TResponses responses = ReportOn(plugin, L"laptop");
+  const TResponses responses = AskOn(plugin, ShippedMachineJson(L"laptop"));
   ASSERT_EQ(responses.size(), 9u);
+  const TReport report = ReportOf(responses);
 
-  const CHardwareInfoResponse& monitors = Category(responses, Monitor_Item);
-  ASSERT_EQ(monitors.monitors.size(), 1u);
   // 0x35, 0xAE, 0x10 at bytes 12 to 14 of the timing.
-  EXPECT_EQ(PairsOf(*monitors.monitors[0]),
-            MonitorPairs(L"\\\\.\\DISPLAY1", L"1920 * 1080 ", L"1920 * 1080 ", L"309 * 174 "));
-  EXPECT_EQ(monitors.summary.monitor, L"\\\\.\\DISPLAY1 60Hz");
-
+  EXPECT_EQ(report.at(Monitor_Item),
+            (TCategory{L"\\\\.\\DISPLAY1 60Hz",
+                       {MonitorPairs(L"\\\\.\\DISPLAY1", L"1920 * 1080 ", L"1920 * 1080 ", L"309 * 174 ")}}));
   // The reader leaves out the Bluetooth and miniport adapters.
-  const CHardwareInfoResponse& network = Category(responses, NetCard_Item);
-  ASSERT_EQ(network.netCards.size(), 1u);
-  EXPECT_EQ(PairsOf(*network.netCards[0]), (TPairs{{L"名称", L"Intel(R) Wi-Fi 6 AX201 160MHz"},
-                                                   {L"品牌", L"Intel Corporation"},
-                                                   {L"物理地址", L"A4:C3:F0:12:34:56"},
-                                                   {L"是否连接", L"已连接"},
-                                                   {L"硬件ID", L"VEN_8086&DEV_A0F0"},
-                                                   {L"", L""}}));
-  EXPECT_EQ(network.summary.netCard, L"Intel Corporation Intel(R) Wi-Fi 6 AX201 160MHz");
-
-  const CHardwareInfoResponse& sound = Category(responses, SoundCard_Item);
-  ASSERT_EQ(sound.soundCards.size(), 1u);
-  EXPECT_EQ(
-      PairsOf(*sound.soundCards[0]),
-      (TPairs{{L"名称", L"Realtek(R) Audio"}, {L"品牌", L"Realtek"}, {L"硬件ID", L"VEN_10EC&DEV_0257"}, {L"", L""}}));
-  EXPECT_EQ(sound.summary.soundCard, L"Realtek Realtek(R) Audio");
+  EXPECT_EQ(report.at(NetCard_Item), (TCategory{L"Intel Corporation Intel(R) Wi-Fi 6 AX201 160MHz",
+                                                {NetCardPairs(L"Intel(R) Wi-Fi 6 AX201 160MHz", L"Intel Corporation",
+                                                              L"A4:C3:F0:12:34:56", L"VEN_8086&DEV_A0F0")}}));
+  EXPECT_EQ(report.at(SoundCard_Item),
+            (TCategory{L"Realtek Realtek(R) Audio",
+                       {SoundCardPairs(L"Realtek(R) Audio", L"Realtek", L"VEN_10EC&DEV_0257")}}));
 }
 
 // The physical sizes of each monitor answer, as the receiver saw them on the request's thread.
@@ -106,8 +78,7 @@ void KeepMonitorSizes(CResponse* response) {
 
 TEST(PeripheralMachines, AsynchronousReportsThatOverlapEachGetTheirOwnMonitors) {
   const CLoadedPlugin plugin;
-  const auto machine = CSimulatedMachine::FromFile(SourcePath(L"tests/machines/desktop.json"));
-  machine->Attach(plugin.Module());
+  const auto machine = AttachShippedMachine(plugin, L"desktop");
   constexpr int kReports = 3;
   const CTestEvent deleted[kReports];
   for (const CTestEvent& event : deleted) {

@@ -1,14 +1,10 @@
 #include <algorithm>
-#include <map>
 
 #include <gmock/gmock.h>
 #include <json/json.h>
 
 #include "Common/text/Json.h"
-#include "PluginApi/HardwareInfoResponse.h"
-#include "tests/plugin/report/Devices.h"
-#include "tests/support/LoadedPlugin.h"
-#include "tests/support/SimulatedMachine.h"
+#include "tests/plugin/report/MachineReport.h"
 
 namespace {
 
@@ -16,39 +12,8 @@ namespace {
 // failing source takes away from their report. The disks' values come from their IDENTIFY and SMART
 // sectors: the SSDs say 1 for their rotation rate, and every drive links at 6 Gb/s.
 
-struct TCategory {
-  CStringW summary;
-  std::vector<TPairs> records;
-
-  bool operator==(const TCategory&) const = default;
-};
-using TReport = std::map<int, TCategory>;
-
 // The used space of a disk is the build machine's own, which other tests change: it is left out.
 constexpr size_t kFirstUsePair = TDiskItem::kUsedRatio;
-
-TReport ReportOn(const CLoadedPlugin& plugin, const std::string& machineJson) {
-  TResponses responses;
-  {
-    CSimulatedMachine machine(machineJson);
-    machine.Attach(plugin.Module());
-    responses = plugin.Ask(L"Get-HardwareInfo");
-  }
-  TReport report;
-  for (const auto& response : responses) {
-    const auto& hardware = static_cast<const CHardwareInfoResponse&>(*response);
-    TCategory& category = report[hardware.category];
-    VisitCategory(hardware.category, [&](auto summaryMember, auto itemsMember) {
-      category.summary = hardware.summary.*summaryMember;
-      for (const auto& item : hardware.*itemsMember) category.records.push_back(PairsOf(*item));
-    });
-  }
-  return report;
-}
-
-std::string MachineJson(const wchar_t* name) {
-  return GetFile(SourcePath(FormatText(L"tests/machines/%s.json", name)));
-}
 
 Json::Value Parsed(const std::string& json) {
   Json::Value value;
@@ -122,7 +87,7 @@ void ExpectProcessor(const TCategory& processors, const wchar_t* clock, const wc
 
 TEST(ShippedMachines, LaptopHasItsSsdItsBoardAndTwoAdapters) {
   const CLoadedPlugin plugin;
-  TReport report = ReportOn(plugin, MachineJson(L"laptop"));
+  TReport report = ReportOf(AskOn(plugin, ShippedMachineJson(L"laptop")));
 
   TCategory& disks = report[Disk_Item];
   ASSERT_EQ(disks.records.size(), 1u);
@@ -150,7 +115,7 @@ TEST(ShippedMachines, LaptopHasItsSsdItsBoardAndTwoAdapters) {
 
 TEST(ShippedMachines, DesktopHasASystemSsdADataDiskAndOneAdapter) {
   const CLoadedPlugin plugin;
-  TReport report = ReportOn(plugin, MachineJson(L"desktop"));
+  TReport report = ReportOf(AskOn(plugin, ShippedMachineJson(L"desktop")));
 
   TCategory& disks = report[Disk_Item];
   ASSERT_EQ(disks.records.size(), 2u);
@@ -231,19 +196,19 @@ void SpoilProperties(Json::Value& machine) {
 
 TEST(ShippedMachines, AFailingSourceChangesOnlyItsOwnCategories) {
   const CLoadedPlugin plugin;
-  const std::string laptop = MachineJson(L"laptop");
+  const std::string laptop = ShippedMachineJson(L"laptop");
   const auto usable = [](TReport report) {
     for (TPairs& disk : report[Disk_Item].records) disk = WithoutUse(disk);
     return report;
   };
-  const TReport clean = usable(ReportOn(plugin, laptop));
+  const TReport clean = usable(ReportOf(AskOn(plugin, laptop)));
   ASSERT_EQ(clean.size(), 9u);
 
   for (const TFailingSource& source : kFailingSources) {
     SCOPED_TRACE(source.what);
     Json::Value machine = Parsed(laptop);
     machine["failures"] = Parsed(source.failures);
-    TReport report = usable(ReportOn(plugin, WriteJson(machine)));
+    TReport report = usable(ReportOf(AskOn(plugin, WriteJson(machine))));
     ASSERT_EQ(report.size(), 9u);
     for (const auto& [category, content] : clean) {
       if (std::ranges::find(source.changed, category) == source.changed.end()) {
@@ -255,7 +220,7 @@ TEST(ShippedMachines, AFailingSourceChangesOnlyItsOwnCategories) {
 
   Json::Value machine = Parsed(laptop);
   SpoilProperties(machine);
-  TReport report = usable(ReportOn(plugin, WriteJson(machine)));
+  TReport report = usable(ReportOf(AskOn(plugin, WriteJson(machine))));
   ASSERT_EQ(report.size(), 9u);
   EXPECT_EQ(report[CPU_Item].records.at(0)[TCpuItem::kClockSpeed].second, L"  MHz");
   EXPECT_EQ(report[MainBoard_Item].summary, L"OSTREL ");

@@ -1,9 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "PluginApi/HardwareInfoResponse.h"
-#include "tests/plugin/report/Devices.h"
-#include "tests/support/LoadedPlugin.h"
-#include "tests/support/SimulatedMachine.h"
+#include "tests/plugin/report/MachineReport.h"
 
 namespace {
 
@@ -23,9 +20,7 @@ constexpr char kMachine[] = R"({"wmi": {"root\\cimv2": {
 
 TEST(SimulatedReport, ReportsTheFixedDisksAndTheBoardOfTheMachine) {
   const CLoadedPlugin plugin;
-  CSimulatedMachine machine(kMachine);
-  machine.Attach(plugin.Module());
-  const TResponses responses = plugin.Ask(L"Get-HardwareInfo");
+  const TResponses responses = AskOn(plugin, kMachine);
   ASSERT_EQ(responses.size(), 9u);
 
   const CHardwareInfoResponse& disks = Category(responses, Disk_Item);
@@ -76,9 +71,7 @@ TEST(SimulatedReport, ReportsTheFixedDisksAndTheBoardOfTheMachine) {
 
 TEST(SimulatedReport, GivesTheRealTimeStateOfTheSystemDisk) {
   const CLoadedPlugin plugin;
-  CSimulatedMachine machine(kMachine);
-  machine.Attach(plugin.Module());
-  const TResponses responses = plugin.Ask(L"Get-RealTimeState");
+  const TResponses responses = AskOn(plugin, kMachine, L"Get-RealTimeState");
   ASSERT_EQ(responses.size(), 1u);
   const TDiskRealTimeInfo& state = static_cast<const CRealTimeStateResponse&>(*responses[0]).disk;
   EXPECT_EQ(std::tie(state.totalSize, state.powerOnHours, state.temperature),

@@ -62,6 +62,10 @@ BOOL WINAPI AnswerDeviceIoControl(HANDLE handle, DWORD code, void* input, DWORD 
   DWORD count = 0;
   DWORD error = ERROR_SUCCESS;
   const bool answered = open->device->Control(code, request, {static_cast<BYTE*>(output), outputSize}, count, error);
+  if (answered) {
+    count = static_cast<DWORD>(sim::ShortenAnswer("DeviceIoControl", FormatText(L"0x%X", code).View(),
+                                                  static_cast<BYTE*>(output), outputSize, count));
+  }
   if (written) *written = count;
   return answered ? TRUE : sim::FailWith(error, FALSE);
 }

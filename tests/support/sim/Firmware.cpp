@@ -17,7 +17,10 @@ UINT WINAPI AnswerGetSystemFirmwareTable(DWORD provider, DWORD id, void* buffer,
   // The raw SMBIOS table is the only table of its provider, and the machine has no other provider.
   if (provider != kRawSmbios || id != 0 || !hex) return sim::FailWith(ERROR_NOT_FOUND, 0u);
 
-  const std::string table = sim::DecodeHex(*hex, "smbios");
+  std::string table = sim::DecodeHex(*hex, "smbios");
+  // A short table's header still claims the whole length.
+  table.resize(
+      sim::ShortenAnswer("GetSystemFirmwareTable", {}, static_cast<BYTE*>(buffer), buffer ? size : 0, table.size()));
   if (buffer && size >= table.size()) {
     std::ranges::copy(table, static_cast<char*>(buffer));
     SetLastError(ERROR_SUCCESS);

@@ -83,25 +83,55 @@ CMachine::CMachine(CJsonView description) : m_description(std::move(description)
   }
 }
 
+std::vector<CJsonView> CMachine::Matching(std::string_view call, std::wstring_view subject, bool shortOnes) {
+  std::vector<CJsonView> matching;
+  for (const CJsonView& failure : m_description["failures"].Elements()) {
+    if (failure["call"].Text() != call || failure["short"].Text().has_value() != shortOnes) continue;
+    const CStringW part = failure["subject"].WideText().value_or(L"");
+    if (failure["whole"].Bool().value_or(false)) {
+      if (EqualsNoCase(subject, part.View())) matching.push_back(failure);
+      continue;
+    }
+    if (part.IsEmpty()) {
+      matching.push_back(failure);
+      continue;
+    }
+    for (size_t start = 0; start + part.GetLength() <= subject.size(); ++start) {
+      if (EqualsNoCase(subject.substr(start, part.GetLength()), part.View())) {
+        matching.push_back(failure);
+        break;
+      }
+    }
+  }
+  return matching;
+}
+
 bool CMachine::Fails(std::string_view call, std::wstring_view subject) {
   if (m_recording) {
     const CScopedLock lock(m_lock);
     m_answered.push_back({std::string(call), CStringW(subject)});
   }
-  for (const CJsonView& failure : m_description["failures"].Elements()) {
-    if (failure["call"].Text() != call) continue;
-    const CStringW part = failure["subject"].WideText().value_or(L"");
-    if (failure["whole"].Bool().value_or(false)) {
-      if (EqualsNoCase(subject, part.View())) return true;
-      continue;
+  return !Matching(call, subject, false).empty();
+}
+
+size_t CMachine::AnsweredBytes(std::string_view call, std::wstring_view subject, size_t full) {
+  // How much less each kind of short answer gives.
+  static const std::pair<std::string_view, size_t (*)(size_t)> kShortenings[] = {
+      {"one byte", [](size_t bytes) { return bytes == 0 ? 0 : bytes - 1; }},
+      {"half", [](size_t bytes) { return bytes / 2; }},
+      {"all", [](size_t) -> size_t { return 0; }},
+  };
+  size_t answered = full;
+  for (const CJsonView& failure : Matching(call, subject, true)) {
+    const auto kind =
+        std::ranges::find(kShortenings, *failure["short"].Text(), [](const auto& entry) { return entry.first; });
+    if (kind == std::end(kShortenings)) {
+      throw std::runtime_error("a short answer is \"one byte\", \"half\" or \"all\", not \"" +
+                               std::string(*failure["short"].Text()) + "\"");
     }
-    if (part.IsEmpty()) return true;
-    if (subject.size() < static_cast<size_t>(part.GetLength())) continue;
-    for (size_t start = 0; start + part.GetLength() <= subject.size(); ++start) {
-      if (EqualsNoCase(subject.substr(start, part.GetLength()), part.View())) return true;
-    }
+    answered = std::min(answered, kind->second(full));
   }
-  return false;
+  return answered;
 }
 
 std::vector<TAnsweredCall> CMachine::AnsweredCalls() {
@@ -122,6 +152,12 @@ void CMachine::SetServiceState(const CStringW& name, DWORD state) {
 
 CMachine& Machine() { return *g_machine; }
 void SetMachine(CMachine* machine) { g_machine = machine; }
+
+size_t ShortenAnswer(std::string_view call, std::wstring_view subject, BYTE* buffer, size_t capacity, size_t full) {
+  const size_t answered = Machine().AnsweredBytes(call, subject, full);
+  if (buffer && answered < full) std::fill(buffer + std::min(answered, capacity), buffer + capacity, kPastTheAnswer);
+  return answered;
+}
 
 std::string DecodeHex(std::string_view hex, std::string_view member) {
   std::string bytes;

@@ -62,6 +62,10 @@ class CMachine {
   // is part of this call's subject, or with "whole": true the subject itself (ignoring case). The call
   // fails with the error a driver would give. While the machine records, the call is noted as answered.
   bool Fails(std::string_view call, std::wstring_view subject = {});
+  // How many of the `full` bytes of an answer the call gives: fewer when a failure that names it, as Fails
+  // matches it, has "short": "one byte", "half" or "all", and the call then succeeds with that much less.
+  // A short failure is no failure for Fails. The caller's buffer past the answer holds kPastTheAnswer.
+  size_t AnsweredBytes(std::string_view call, std::wstring_view subject, size_t full);
 
   // The calls answered since the recording began, in their order.
   void StartRecording() { m_recording = true; }
@@ -74,6 +78,9 @@ class CMachine {
   void SetServiceState(const CStringW& name, DWORD state);
 
  private:
+  // The failures that name this call and subject, short ones among them or not.
+  std::vector<CJsonView> Matching(std::string_view call, std::wstring_view subject, bool shortOnes);
+
   CJsonView m_description;
   CHandleTable m_handles;
   CCriticalSection m_lock;
@@ -85,6 +92,14 @@ class CMachine {
 // The machine now attached. Only the calls that it answers reach it, and only while it is attached.
 CMachine& Machine();
 void SetMachine(CMachine* machine);
+
+// What a short answer leaves in the rest of the caller's buffer: a byte that no answer of the machine ends
+// with, so that a reader that goes past the answer reads garbage rather than what the full answer held.
+inline constexpr unsigned char kPastTheAnswer = 0xA5;
+
+// Gives the first of the answer's bytes as the machine's failures allow, fills the rest of the buffer with
+// kPastTheAnswer and answers the count given.
+size_t ShortenAnswer(std::string_view call, std::wstring_view subject, BYTE* buffer, size_t capacity, size_t full);
 
 // Hexadecimal text, with or without blanks between the bytes. Throws std::runtime_error for other text.
 std::string DecodeHex(std::string_view hex, std::string_view member);

@@ -181,9 +181,14 @@ const TValue* FindValue(const TOpenKey& key, std::wstring_view name) {
 LSTATUS WINAPI AnswerRegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size) {
   const auto open = FindKey(key);
   if (!open) return SIM_REAL("advapi32.dll", RegQueryValueExW)(key, name, reserved, type, data, size);
-  if (sim::Machine().Fails("RegQueryValueExW", name ? name : L"")) return ERROR_ACCESS_DENIED;
-  const TValue* const value = FindValue(*open, name ? name : L"");
-  return value ? CopyValue(*value, type, data, size) : ERROR_FILE_NOT_FOUND;
+  const std::wstring_view subject = name ? name : L"";
+  if (sim::Machine().Fails("RegQueryValueExW", subject)) return ERROR_ACCESS_DENIED;
+  const TValue* const value = FindValue(*open, subject);
+  if (!value) return ERROR_FILE_NOT_FOUND;
+  // A short value is stored so: its size says as much.
+  const size_t kept =
+      sim::ShortenAnswer("RegQueryValueExW", subject, data, data && size ? *size : 0, value->bytes.size());
+  return CopyValue({value->type, value->bytes.substr(0, kept)}, type, data, size);
 }
 
 LSTATUS WINAPI AnswerRegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size) {

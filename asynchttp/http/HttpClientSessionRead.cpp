@@ -1,0 +1,80 @@
+#include <memory>
+#include <new>
+
+#include "asynchttp/http/HttpClientSession.h"
+
+namespace tdwutil {
+
+namespace {
+
+constexpr DWORD kDataWaitMs = 5000;
+constexpr DWORD kPollMs = 100;
+
+// Answers that have no body by definition.
+bool HasNoBody(int status) { return (status >= 100 && status < 200) || status == 204 || status == 304; }
+
+}  // namespace
+
+void CHttpClientSession::WaitForData() const {
+  const DWORD start = GetTickCount();
+  for (DWORD available = 0; !InternetQueryDataAvailable(RequestHandle(), &available, 0, 0);) {
+    // Unsigned subtraction survives the wrap of the tick count.
+    if (IsClosed() || GetTickCount() - start >= kDataWaitMs) return;
+    Sleep(kPollMs);
+  }
+}
+
+bool CHttpClientSession::ReadHeaders(char* buffer, int size) {
+  ZeroMemory(buffer, size);
+  DWORD length = static_cast<DWORD>(size - 1);
+  if (!HttpQueryInfoW(RequestHandle(), HTTP_QUERY_RAW_HEADERS_CRLF, buffer, &length, nullptr)) return false;
+  m_rawHeaders = CStringW(reinterpret_cast<const wchar_t*>(buffer), static_cast<int>(length / sizeof(wchar_t)));
+  if (m_headers->Parse(RequestHandle(), m_rawHeaders)) return true;
+  // A server that closed or reset without a status line, or sent garbage, gave no answer: a status of
+  // its own would pass for an HTTP error.
+  SetLastError(ERROR_HTTP_INVALID_SERVER_RESPONSE);
+  return false;
+}
+
+bool CHttpClientSession::IsShortBody(int64_t received) const {
+  const THttpContentLength promised = m_headers->GetContentLength();
+  return promised.known && received < promised.length && !HasNoBody(GetStatus());
+}
+
+bool CHttpClientSession::ReadResponse(int) {
+  WaitForData();
+  const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBodyCapacity]);
+  if (!buffer) return false;
+
+  m_body.clear();
+  for (DWORD count = 0;; m_body.append(buffer.get(), count)) {
+    if (!InternetReadFile(RequestHandle(), buffer.get(), kBodyCapacity, &count)) return false;
+    if (count == 0) break;
+  }
+  if (!ReadHeaders(buffer.get(), kBodyCapacity)) return false;
+  if (IsShortBody(static_cast<int64_t>(m_body.size()))) {
+    SetLastError(ERROR_INTERNET_CONNECTION_ABORTED);
+    return false;
+  }
+  return true;
+}
+
+int CHttpClientSession::ReadChunk(std::string& chunk) {
+  if (m_readBuffer.Size() == 0 && !m_readBuffer.Resize(m_chunkSize)) return -1;
+  ZeroMemory(m_readBuffer.Data(), m_readBuffer.Size());
+  DWORD count = 0;
+  if (!InternetReadFile(RequestHandle(), m_readBuffer.Data(), static_cast<DWORD>(m_readBuffer.Size()), &count)) {
+    return -1;
+  }
+  chunk.append(m_readBuffer.Data(), count);
+  if (!m_rawHeaders.IsEmpty()) return static_cast<int>(count);
+
+  if (!ReadHeaders(m_readBuffer.Data(), m_readBuffer.Size())) return -1;
+  if (IsRedirect(GetStatus())) {
+    chunk.clear();
+    return 0;
+  }
+  return static_cast<int>(count);
+}
+
+}  // namespace tdwutil
