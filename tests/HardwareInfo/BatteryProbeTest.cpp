@@ -38,8 +38,7 @@ class BatteryProbe : public testing::Test {
   // The machine is put under this program, which holds the probe.
   void UseMachine(const std::string& json) {
     m_machine.reset();  // One at a time.
-    m_machine = std::make_unique<CSimulatedMachine>(json);
-    m_machine->Attach(GetModuleHandleW(nullptr));
+    m_machine = std::make_unique<CAttachedMachine>(json);
   }
 
   // Where the wrapper DLL allows it, the power plug-in beside the executable answers per battery.
@@ -53,7 +52,7 @@ class BatteryProbe : public testing::Test {
   }
 
   CSystemResourceRetrieval m_session;
-  std::unique_ptr<CSimulatedMachine> m_machine;
+  std::unique_ptr<CAttachedMachine> m_machine;
 };
 
 constexpr char kTwoBatteries[] = R"({

@@ -14,8 +14,7 @@ class WmiDeviceReaders : public testing::Test {
   CResourceIterator* Read(const std::string& json, TReader reader) {
     m_session.reset();
     m_machine.reset();  // One at a time.
-    m_machine = std::make_unique<CSimulatedMachine>(json);
-    m_machine->Attach(GetModuleHandleW(nullptr));
+    m_machine = std::make_unique<CAttachedMachine>(json);
     m_session = std::make_unique<CSystemResourceRetrieval>();
     m_session->Connect();
     return (m_session.get()->*reader)();
@@ -35,7 +34,7 @@ class WmiDeviceReaders : public testing::Test {
     return devices;
   }
 
-  std::unique_ptr<CSimulatedMachine> m_machine;
+  std::unique_ptr<CAttachedMachine> m_machine;
   std::unique_ptr<CSystemResourceRetrieval> m_session;
 };
 

@@ -93,8 +93,7 @@ std::string TwoDisks(const std::string& systemVolume, const std::string& failure
 }
 
 std::vector<TTextMap> ReadDisks(const std::string& json) {
-  CSimulatedMachine machine(json);
-  machine.Attach(GetModuleHandleW(nullptr));
+  const CAttachedMachine machine(json);
   CSystemResourceRetrieval session;
   session.Connect();
   std::vector<TTextMap> disks;

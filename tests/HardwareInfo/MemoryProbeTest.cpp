@@ -1,5 +1,4 @@
 #include <cstring>
-#include <optional>
 
 #include <gmock/gmock.h>
 
@@ -32,19 +31,6 @@ std::vector<TModule> Fields(const std::vector<TMemoryModule>& modules) {
 }
 
 TModule EmptySlot(uint64_t slotCapacity) { return {0, L"", L"", slotCapacity, L"", 0, 0, 0, false}; }
-
-// The test program is the module under test: its calls reach the machine.
-class CAttachedMachine {
- public:
-  explicit CAttachedMachine(std::string_view json) : m_machine(json) { Attach(); }
-  explicit CAttachedMachine(const CStringW& path) : m_owned(CSimulatedMachine::FromFile(path)) { Attach(); }
-
- private:
-  void Attach() { (m_owned ? *m_owned : m_machine.value()).Attach(GetModuleHandleW(nullptr)); }
-
-  std::unique_ptr<CSimulatedMachine> m_owned;
-  std::optional<CSimulatedMachine> m_machine;
-};
 
 std::string Hex(const TBytes& bytes) {
   constexpr char kDigits[] = "0123456789abcdef";

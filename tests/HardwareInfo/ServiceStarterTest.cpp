@@ -3,24 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "HardwareInfo/SystemResourceRetrieval.h"
-#include "Platform/Handle.h"
+#include "tests/support/ServiceState.h"
 #include "tests/support/SimulatedMachine.h"
 
 namespace {
 
-using CServiceHandle = CUniqueHandle<TNullHandleTraits<SC_HANDLE, CloseServiceHandle>>;
-
-DWORD ServiceState(const wchar_t* name) {
-  const CServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
-  const CServiceHandle service(OpenServiceW(manager.Get(), name, SERVICE_QUERY_STATUS));
-  SERVICE_STATUS status{};
-  return QueryServiceStatus(service.Get(), &status) ? status.dwCurrentState : 0;
-}
-
 // WMI's three services in each state that they can be found in; each runs afterwards.
 TEST(EnsureServiceRunning, StartsAStoppedServiceContinuesAPausedOneAndLeavesARunningOne) {
-  CSimulatedMachine machine(R"({"services": {"RpcSs": "running", "Winmgmt": "stopped", "wmiApSrv": "paused"}})");
-  machine.Attach(GetModuleHandleW(nullptr));
+  const CAttachedMachine machine(R"({"services": {"RpcSs": "running", "Winmgmt": "stopped", "wmiApSrv": "paused"}})");
   for (const wchar_t* service : {L"RpcSs", L"Winmgmt", L"wmiApSrv"}) {
     EXPECT_EQ(EnsureServiceRunning(service), 1) << service;
     EXPECT_EQ(ServiceState(service), static_cast<DWORD>(SERVICE_RUNNING)) << service;
@@ -30,15 +20,13 @@ TEST(EnsureServiceRunning, StartsAStoppedServiceContinuesAPausedOneAndLeavesARun
 // Whatever happens after the service was opened, it counts as done.
 TEST(EnsureServiceRunning, AnswersWhetherTheServiceCouldBeOpened) {
   {
-    CSimulatedMachine machine(R"({"services": {"Winmgmt": "stopped"},
+    const CAttachedMachine machine(R"({"services": {"Winmgmt": "stopped"},
         "failures": [{"call": "StartServiceW"}, {"call": "ChangeServiceConfigW"}]})");
-    machine.Attach(GetModuleHandleW(nullptr));
     EXPECT_EQ(EnsureServiceRunning(L"Winmgmt"), 1);
     EXPECT_EQ(ServiceState(L"Winmgmt"), static_cast<DWORD>(SERVICE_STOPPED));
     EXPECT_EQ(EnsureServiceRunning(L"wmiApSrv"), 0);
   }
-  CSimulatedMachine machine(R"({"services": {"RpcSs": "running"}, "failures": [{"call": "OpenSCManagerW"}]})");
-  machine.Attach(GetModuleHandleW(nullptr));
+  const CAttachedMachine machine(R"({"services": {"RpcSs": "running"}, "failures": [{"call": "OpenSCManagerW"}]})");
   EXPECT_EQ(EnsureServiceRunning(L"RpcSs"), 0);
 }
 

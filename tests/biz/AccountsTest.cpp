@@ -62,7 +62,6 @@ std::string Member(const TRecordedRequest& request, const char* name) {
 class AccountsTest : public testing::Test {
  protected:
   AccountsTest() {
-    m_machine->Attach(GetModuleHandleW(nullptr));
     InstallSettings(MakeSettings("localhost:" + std::to_string(server.Port())));
     SetOverride(L"disablemicrosoftaccount", L"1");
   }
@@ -80,8 +79,7 @@ class AccountsTest : public testing::Test {
   CTestServer server{L"localhost"};
 
  private:
-  std::unique_ptr<CSimulatedMachine> m_machine =
-      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
+  CAttachedMachine m_machine{SourcePath(L"tests\\machines\\laptop.json")};
 };
 
 TEST_F(AccountsTest, LoginSendsTheDeviceInTheClearAndEncryptedAndReadsBothDataMembers) {
@@ -318,8 +316,7 @@ TEST_F(AccountsTest, QuickAccountTakesOnlyARecordWithAUrlAndAlwaysPosts) {
 // A record's empty URL leaves the built-in address.
 TEST(Accounts, DesktopWithoutABatteryIsADesktop) {
   PutFile(L"c:\\config.xml", QuickAccountRecord(""));
-  const auto machine = CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\desktop.json"));
-  machine->Attach(GetModuleHandleW(nullptr));
+  const CAttachedMachine machine(SourcePath(L"tests\\machines\\desktop.json"));
   CTestServer server(L"localhost");
   InstallSettings(MakeSettings("localhost:" + std::to_string(server.Port())));
   server.Answer(kQuickPath, {.body = "{}"});

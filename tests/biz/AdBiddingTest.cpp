@@ -36,7 +36,6 @@ CStringW HashedPicture(const CStringW& url) { return AdFolder() + Utf8ToWide(Md5
 class AdBiddingTest : public testing::Test {
  protected:
   AdBiddingTest() {
-    m_machine->Attach(GetModuleHandleW(nullptr));
     InstallSettings(MakeSettings("localhost:" + std::to_string(server.Port())));
     PutFile(GetExeFolder() + L"data32.cfg", "channel:QA7\r\n");
     PutRegistryText(HKEY_LOCAL_MACHINE, kSuiteUninstallKey, L"DisplayVersion", L"5.6.7");
@@ -49,8 +48,7 @@ class AdBiddingTest : public testing::Test {
   IDriverManager& manager = GetDriverManager();
 
  private:
-  std::unique_ptr<CSimulatedMachine> m_machine =
-      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
+  CAttachedMachine m_machine{SourcePath(L"tests\\machines\\laptop.json")};
 };
 
 TEST_F(AdBiddingTest, BidsForTheFixedPositionAndReadsEveryElementAtOnce) {

@@ -37,7 +37,6 @@ class BusinessInfoTest : public testing::Test {
 class PrivilegeAdTest : public BusinessInfoTest {
  protected:
   PrivilegeAdTest() {
-    m_machine->Attach(GetModuleHandleW(nullptr));
     PutFile(GetExeFolder() + L"data32.cfg", "channel:QA7\r\n");
     host->pcType = L"Note book&x";
     host->apis["PrivilegeAD"] = {WideToUtf8(ads.Url("/ad?x=1")), TApiInfo::kGet};
@@ -52,8 +51,7 @@ class PrivilegeAdTest : public BusinessInfoTest {
   CTestServer ads;
 
  private:
-  std::unique_ptr<CSimulatedMachine> m_machine =
-      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
+  CAttachedMachine m_machine{SourcePath(L"tests\\machines\\laptop.json")};
 };
 
 TEST_F(PrivilegeAdTest, KeepsTheFirstTwoAdsWhereTheSuitesWindowsReadThem) {

@@ -4,15 +4,9 @@
 
 #include "Common/text/Convert.h"
 #include "biz/BusinessInfo.h"
-#include "biz/IDriverManager.h"
+#include "tests/biz/PluginFixture.h"
 #include "tests/biz/ServiceFixture.h"
-#include "tests/support/Certificates.h"
-#include "tests/support/Deployment.h"
-#include "tests/support/FakeHostServices.h"
-#include "tests/support/LoadedPlugin.h"
 #include "tests/support/LogReader.h"
-#include "tests/support/SimulatedMachine.h"
-#include "tests/support/TestServer.h"
 
 namespace {
 
@@ -33,31 +27,18 @@ std::vector<std::string> QueryNames(const std::string& target) {
 
 // The signed DLL on the simulated laptop, whose warranty is cached, with a host whose record names the
 // business-information service on loopback.
-class BusinessItemsTest : public testing::Test {
+class BusinessItemsTest : public PluginOnLaptopTest {
  protected:
   BusinessItemsTest() {
-    SignFile(InstallPlugin());
-    InstallSettings(MakeSettings(), GetExeFolder() + L"Plugins\\");
-    m_plugin = std::make_unique<CLoadedPlugin>();
-    m_machine->Attach(m_plugin->Module());
     PutRegistryText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ostrel\\TideWatch", L"MachineSN", L"PF3KX7Q2");
     PutRegistryText(HKEY_LOCAL_MACHINE, kWarrantyKey, L"WarrantyStartDate", L"2020-01-01");
     PutRegistryText(HKEY_LOCAL_MACHINE, kWarrantyKey, L"WarrantyEndDate", L"2023-01-01");
     host.apis["BusinessInfomation"] = {WideToUtf8(server.Url("/business")), TApiInfo::kGet};
     server.Answer("/p/a.png", {.body = "PNG a"});
-    manager = FindExport<decltype(AttachHostServices)>(m_plugin->Module(), "AttachHostServices")(&host);
+    LoadPlugin(true);
   }
 
-  std::vector<std::string> PluginLog() const { return ReadLog(GetModulePath(m_plugin->Module())); }
-
-  CTestServer server;
-  CFakeHostServices host;
-  IDriverManager* manager = nullptr;
-
- private:
-  std::unique_ptr<CSimulatedMachine> m_machine =
-      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
-  std::unique_ptr<CLoadedPlugin> m_plugin;
+  std::vector<std::string> PluginLog() const { return ReadLog(PluginPath()); }
 };
 
 TEST_F(BusinessItemsTest, DescribesThisMachineAndKeepsTheItemsThatCanBeShown) {

@@ -1,9 +1,6 @@
 #include <windows.h>
 
-#include <atomic>
 #include <cstdio>
-#include <memory>
-#include <optional>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -11,9 +8,9 @@
 #include <openssl/sha.h>
 
 #include "Common/text/Convert.h"
-#include "asynchttp/async/AsyncCallback.h"
 #include "biz/DriverManager.h"
 #include "biz/Evaluation.h"
+#include "tests/biz/ResultRecorder.h"
 #include "tests/biz/ServiceFixture.h"
 #include "tests/support/Deployment.h"
 #include "tests/support/Sandbox.h"
@@ -40,33 +37,12 @@ std::string SaltedSha256(const std::string& text) {
   return hex;
 }
 
-// Keeps what the one result it expects carries, and tells when it came.
-class CRecordingCallback : public tdwutil::IAsyncCallback {
- public:
-  void OnResult(tdwutil::CAsyncResult* result) override {
-    const std::unique_ptr<tdwutil::CAsyncResult> owned(result);
-    code = result->code;
-    if (result->value.type() == typeid(int)) heldInt = *tdwutil::any_cast<int>(&result->value);
-    if (result->value.type() == typeid(TfrequencyResult)) record = *tdwutil::any_cast<TfrequencyResult>(&result->value);
-    thread = GetCurrentThreadId();
-    ++calls;
-    arrived.Set();
-  }
-  void Cancel(int) override {}
-
-  CTestEvent arrived;
-  std::atomic<int> calls = 0;
-  int code = -1;
-  std::optional<int> heldInt;
-  std::optional<TfrequencyResult> record;
-  DWORD thread = 0;
-};
+using CRecordingCallback = CResultRecorder<TfrequencyResult>;
 
 // The simulated laptop with a logged-in host whose records name the four services on loopback.
 class EvaluationTest : public testing::Test {
  protected:
   EvaluationTest() {
-    m_machine->Attach(GetModuleHandleW(nullptr));
     InstallSettings();
     for (const char* key : {"EvaluationsV2", "AuxiliaryV2", "FrequencyV2", "SecurityNumV2"}) {
       host.apis[key] = {WideToUtf8(server.Url(std::string("/") + key)), TApiInfo::kPost};
@@ -87,8 +63,7 @@ class EvaluationTest : public testing::Test {
   IDriverManager& manager = GetDriverManager();
 
  private:
-  std::unique_ptr<CSimulatedMachine> m_machine =
-      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
+  CAttachedMachine m_machine{SourcePath(L"tests\\machines\\laptop.json")};
 };
 
 TEST_F(EvaluationTest, ReportsTheCheckUpWithWhoAsksAndReadsTheFrequency) {

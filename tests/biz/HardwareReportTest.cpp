@@ -7,14 +7,10 @@
 
 #include "Common/text/Convert.h"
 #include "PluginApi/HardwareInfoResponse.h"
-#include "biz/IDriverManager.h"
-#include "tests/support/Certificates.h"
+#include "tests/biz/PluginFixture.h"
 #include "tests/support/Deployment.h"
-#include "tests/support/FakeHostServices.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/LogReader.h"
-#include "tests/support/SimulatedMachine.h"
-#include "tests/support/TestServer.h"
 
 namespace {
 
@@ -72,34 +68,18 @@ void KeepSummary(CResponse* answer) {
 
 // The built DLL signed or not in the host's Plugins folder, on the simulated laptop, with a host attached
 // whose record names the report service on loopback.
-class HardwareReportTest : public testing::Test {
+class HardwareReportTest : public PluginOnLaptopTest {
  protected:
   void Start(bool signedPlugin) {
-    if (signedPlugin) SignFile(InstallPlugin());
-    InstallSettings(MakeSettings(), GetExeFolder() + L"Plugins\\");
-    m_plugin = std::make_unique<CLoadedPlugin>();
-    m_machine->Attach(m_plugin->Module());
     host.apis["PcInfoForPhoneWrite"] = {WideToUtf8(server.Url(kPath)), TApiInfo::kPost};
     server.Answer(kPath, {.body = R"({"err_code":0})"});
-    const auto attach = FindExport<decltype(AttachHostServices)>(m_plugin->Module(), "AttachHostServices");
-    manager = attach(&host);
+    LoadPlugin(signedPlugin);
   }
 
   void AskPluginDirectly() {
     auto request = MakeRequest(L"Get-HardwareInfo");
-    (*m_plugin)->HandleAppRequest(request.release(), KeepSummary, 0);
+    Plugin()->HandleAppRequest(request.release(), KeepSummary, 0);
   }
-
-  CStringW PluginPath() const { return GetModulePath(m_plugin->Module()); }
-
-  CTestServer server;
-  CFakeHostServices host;
-  IDriverManager* manager = nullptr;
-
- private:
-  std::unique_ptr<CSimulatedMachine> m_machine =
-      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
-  std::unique_ptr<CLoadedPlugin> m_plugin;
 };
 
 TEST_F(HardwareReportTest, UploadsTheSignedPluginsAnswerOnceAndMarksTheAccount) {

@@ -82,7 +82,6 @@ TZipContents OpenZip(const std::string& bytes) {
 class LogUploadTest : public testing::Test {
  protected:
   LogUploadTest() {
-    m_machine->Attach(GetModuleHandleW(nullptr));
     InstallStandIn(L"packrun.exe");
     host.apis["Uploadlog"] = {WideToUtf8(server.Url(kPath)), TApiInfo::kPost};
   }
@@ -97,8 +96,7 @@ class LogUploadTest : public testing::Test {
   CDriverManager& manager = GetDriverManager();
 
  private:
-  std::unique_ptr<CSimulatedMachine> m_machine =
-      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
+  CAttachedMachine m_machine{SourcePath(L"tests\\machines\\laptop.json")};
 };
 
 TEST_F(LogUploadTest, SendsTheListedLogsOfAFeedbackInAFolderNamedWithoutForbiddenCharacters) {

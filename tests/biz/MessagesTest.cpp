@@ -39,10 +39,7 @@ std::vector<std::unique_ptr<TMessageInfo>> Owned(const std::vector<TMessageInfo*
 // The simulated laptop, the device service on loopback over HTTPS at its built-in address.
 class MessagesTest : public testing::Test {
  protected:
-  MessagesTest() {
-    m_machine->Attach(GetModuleHandleW(nullptr));
-    InstallSettings(MakeSettings("localhost:" + std::to_string(server.Port())));
-  }
+  MessagesTest() { InstallSettings(MakeSettings("localhost:" + std::to_string(server.Port()))); }
 
   // The requests that reached a path.
   std::vector<TRecordedRequest> At(const std::string& path) const {
@@ -66,8 +63,7 @@ class MessagesTest : public testing::Test {
   CTestServer server{L"localhost"};
 
  private:
-  std::unique_ptr<CSimulatedMachine> m_machine =
-      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
+  CAttachedMachine m_machine{SourcePath(L"tests\\machines\\laptop.json")};
 };
 
 TEST_F(MessagesTest, PostsTheMessageFormatWithItsTextsEscapedAndHandsBackTheAnswer) {

@@ -1,9 +1,8 @@
 #include <functional>
-#include <memory>
 
-#include "asynchttp/async/AsyncCallback.h"
 #include "biz/Privilege.h"
 #include "tests/biz/AccountFixture.h"
+#include "tests/biz/ResultRecorder.h"
 #include "tests/support/LogReader.h"
 
 namespace {
@@ -13,27 +12,7 @@ constexpr char kFormType[] = "application/x-www-form-urlencoded";
 
 CStringW Kept(const wchar_t* name) { return GetRegistryValue(HKEY_CURRENT_USER, kPrivilegeKey, name); }
 
-// Keeps what the one result it expects carries, and tells when it came.
-class CPrivilegeCallback : public tdwutil::IAsyncCallback {
- public:
-  void OnResult(tdwutil::CAsyncResult* result) override {
-    const std::unique_ptr<tdwutil::CAsyncResult> owned(result);
-    code = result->code;
-    if (result->value.type() == typeid(int)) heldInt = *tdwutil::any_cast<int>(&result->value);
-    if (result->value.type() == typeid(TPrivilegeResult)) {
-      record = *tdwutil::any_cast<TPrivilegeResult>(&result->value);
-    }
-    ++calls;
-    arrived.Set();
-  }
-  void Cancel(int) override {}
-
-  CTestEvent arrived;
-  std::atomic<int> calls = 0;
-  int code = -1;
-  std::optional<int> heldInt;
-  std::optional<TPrivilegeResult> record;
-};
+using CPrivilegeCallback = CResultRecorder<TPrivilegeResult>;
 
 // The privilege and alias services at the addresses of the host's records.
 class PrivilegeTest : public AccountTestBase {

@@ -34,7 +34,6 @@ constexpr char kSucceeded[] = R"({"err_msg":"success"})";
 class StatisticsTest : public testing::Test {
  protected:
   StatisticsTest() {
-    m_machine->Attach(GetModuleHandleW(nullptr));
     InstallSettings(MakeSettings("localhost:" + std::to_string(server.Port())));
     server.On(kPath, [this](const TRecordedRequest& request) {
       if (m_onReport) m_onReport(request);
@@ -66,8 +65,7 @@ class StatisticsTest : public testing::Test {
   std::condition_variable m_arrived;
   size_t m_received = 0;
   TTestAnswer m_answer{.body = kSucceeded};
-  std::unique_ptr<CSimulatedMachine> m_machine =
-      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
+  CAttachedMachine m_machine{SourcePath(L"tests\\machines\\laptop.json")};
 };
 
 TEST_F(StatisticsTest, SendsTheDailyRecordEncryptedFromAThreadOfItsOwn) {

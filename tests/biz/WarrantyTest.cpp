@@ -29,18 +29,14 @@ CStringW Cached(const wchar_t* name, const wchar_t* key = kWarrantyKey) {
 // The simulated laptop under the test, the warranty service on loopback over HTTPS at its built-in address.
 class WarrantyTest : public testing::Test {
  protected:
-  WarrantyTest() {
-    m_machine->Attach(GetModuleHandleW(nullptr));
-    InstallSettings(MakeSettings("localhost:" + std::to_string(server.Port())));
-  }
+  WarrantyTest() { InstallSettings(MakeSettings("localhost:" + std::to_string(server.Port()))); }
 
   void Answer(std::string body, int status = 200) { server.Answer(kPath, {.status = status, .body = std::move(body)}); }
 
   CTestServer server{L"localhost"};
 
  private:
-  std::unique_ptr<CSimulatedMachine> m_machine =
-      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
+  CAttachedMachine m_machine{SourcePath(L"tests\\machines\\laptop.json")};
 };
 
 TEST_F(WarrantyTest, FetchesTheDatesOnceAndCachesThemWithoutTheirTime) {

@@ -42,7 +42,6 @@ std::vector<CStringW> SupportEvents(const CFakeHostServices& host) {
 class WlanTest : public testing::Test {
  protected:
   WlanTest() {
-    m_machine->Attach(GetModuleHandleW(nullptr));
     InstallSettings(MakeSettings("localhost:" + std::to_string(server.Port())));
     server.Answer(kHeartBeatPath, {.body = R"({"err_code":0})"});
   }
@@ -51,8 +50,7 @@ class WlanTest : public testing::Test {
   CTestServer server{L"localhost"};
 
  private:
-  std::unique_ptr<CSimulatedMachine> m_machine =
-      CSimulatedMachine::FromFile(SourcePath(L"tests\\machines\\laptop.json"));
+  CAttachedMachine m_machine{SourcePath(L"tests\\machines\\laptop.json")};
 };
 
 TEST_F(WlanTest, HeartBeatQuotesTheTokenAndTheKeptLanIdAndAnswersFalse) {

@@ -48,3 +48,5 @@ void CSimulatedMachine::StartRecording() { m_machine->StartRecording(); }
 std::vector<sim::TAnsweredCall> CSimulatedMachine::AnsweredCalls() const { return m_machine->AnsweredCalls(); }
 
 long CSimulatedMachine::LiveComObjects() { return sim::LiveWmiObjects(); }
+
+CAttachedMachine::CAttachedMachine(const CStringW& path) : CAttachedMachine(GetFile(path)) {}

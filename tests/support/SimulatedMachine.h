@@ -44,3 +44,13 @@ class CSimulatedMachine {
   std::unique_ptr<sim::CMachine> m_machine;
   std::vector<std::unique_ptr<sim::CImportPatch>> m_patches;
 };
+
+// The test program as the module under test: its own calls reach the machine while this lives.
+class CAttachedMachine {
+ public:
+  explicit CAttachedMachine(std::string_view json) : m_machine(json) { m_machine.Attach(GetModuleHandleW(nullptr)); }
+  explicit CAttachedMachine(const CStringW& path);  // A description file, such as tests\machines\laptop.json.
+
+ private:
+  CSimulatedMachine m_machine;
+};

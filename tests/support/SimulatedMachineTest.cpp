@@ -11,18 +11,10 @@
 
 #include "Platform/Com.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/ServiceState.h"
 #include "tests/support/SimulatedMachine.h"
 
 namespace {
-
-// The test itself is the module under test here: its own calls reach the machine.
-class CAttachedMachine {
- public:
-  explicit CAttachedMachine(std::string_view json) : m_machine(json) { m_machine.Attach(GetModuleHandleW(nullptr)); }
-
- private:
-  CSimulatedMachine m_machine;
-};
 
 constexpr char kMachine[] = R"({
   "wmi": {"root\\cimv2": {
@@ -252,27 +244,24 @@ TEST(SimulatedMachine, ListsBatteriesThatAnswerOnlyTheirOwnTag) {
 
 TEST(SimulatedMachine, StartsAStoppedServiceAndHasNoOther) {
   const CAttachedMachine machine(kMachine);
-  const SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  const CServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
   ASSERT_TRUE(manager);
-  EXPECT_FALSE(OpenServiceW(manager, L"Winmgmt", SERVICE_ALL_ACCESS));
+  EXPECT_FALSE(OpenServiceW(manager.Get(), L"Winmgmt", SERVICE_ALL_ACCESS));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
-  const SC_HANDLE service = OpenServiceW(manager, L"WMIAPSRV", SERVICE_ALL_ACCESS);
+  const CServiceHandle service(OpenServiceW(manager.Get(), L"WMIAPSRV", SERVICE_ALL_ACCESS));
   ASSERT_TRUE(service);
   SERVICE_STATUS status{};
-  ASSERT_TRUE(QueryServiceStatus(service, &status));
+  ASSERT_TRUE(QueryServiceStatus(service.Get(), &status));
   EXPECT_EQ(status.dwCurrentState, static_cast<DWORD>(SERVICE_STOPPED));
-  ASSERT_TRUE(StartServiceW(service, 0, nullptr));
-  QueryServiceStatus(service, &status);
+  ASSERT_TRUE(StartServiceW(service.Get(), 0, nullptr));
+  QueryServiceStatus(service.Get(), &status);
   EXPECT_EQ(status.dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING));
-  EXPECT_FALSE(StartServiceW(service, 0, nullptr));
-  CloseServiceHandle(service);
-  CloseServiceHandle(manager);
+  EXPECT_FALSE(StartServiceW(service.Get(), 0, nullptr));
 }
 
 TEST(SimulatedMachine, ShipsMachinesWhoseSourcesAgree) {
   for (const wchar_t* name : {L"laptop", L"desktop"}) {
-    const auto machine = CSimulatedMachine::FromFile(SourcePath(FormatText(L"tests/machines/%s.json", name)));
-    machine->Attach(GetModuleHandleW(nullptr));
+    const CAttachedMachine machine(SourcePath(FormatText(L"tests/machines/%s.json", name)));
     const CComInitializer com(COINIT_MULTITHREADED);
     const CComPtr<IWbemServices> services = Connect(L"root\\cimv2");
     ASSERT_TRUE(services);

@@ -45,15 +45,6 @@ std::string MachineOf(const std::vector<TMonitorSpec>& specs, const char* failur
   return WriteJson(machine).insert(1, std::string("\"failures\": ") + failures + ",");
 }
 
-// The test program is the module under test: its calls reach the machine.
-class CAttachedMachine {
- public:
-  explicit CAttachedMachine(const std::string& json) : m_machine(json) { m_machine.Attach(GetModuleHandleW(nullptr)); }
-
- private:
-  CSimulatedMachine m_machine;
-};
-
 std::pair<int, int> ScreenMillimetres() {
   const HDC dc = GetDC(nullptr);
   const std::pair<int, int> size(GetDeviceCaps(dc, HORZSIZE), GetDeviceCaps(dc, VERTSIZE));

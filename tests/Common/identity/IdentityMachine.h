@@ -81,15 +81,6 @@ inline Json::Value TextList(const std::vector<std::string>& texts) {
   return list;
 }
 
-// The test program is the module under test: its calls reach the machine while this lives.
-class CAttachedMachine {
- public:
-  explicit CAttachedMachine(const std::string& json) : m_machine(json) { m_machine.Attach(GetModuleHandleW(nullptr)); }
-
- private:
-  CSimulatedMachine m_machine;
-};
-
 // The firmware's table with a system-information structure of that formatted length.
 inline TBytes FirmwareWithSystem(size_t length, std::initializer_list<std::string_view> texts) {
   return SmbiosTableBytes({SystemInformation(length, texts), SmbiosEndOfTable()});

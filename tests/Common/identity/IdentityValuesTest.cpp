@@ -48,17 +48,7 @@ class IdentityValues : public testing::Test {
 
 class LaptopIdentity : public IdentityValues {
  protected:
-  LaptopIdentity() : IdentityValues(ReadFile(SourcePath(L"tests\\machines\\laptop.json"))) {}
-
-  static std::string ReadFile(const CStringW& path) {
-    std::string bytes;
-    if (FILE* const file = _wfopen(path, L"rb")) {
-      char block[4096];
-      for (size_t read; (read = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, read);
-      std::fclose(file);
-    }
-    return bytes;
-  }
+  LaptopIdentity() : IdentityValues(GetFile(SourcePath(L"tests\\machines\\laptop.json"))) {}
 };
 
 // Threads that ask first, all at once, see one set of values.

@@ -3,19 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Common/identity/ServiceStarter.h"
-#include "Platform/Handle.h"
+#include "tests/support/ServiceState.h"
 #include "tests/support/SimulatedMachine.h"
 
 namespace {
-
-using CServiceHandle = CUniqueHandle<TNullHandleTraits<SC_HANDLE, CloseServiceHandle>>;
-
-DWORD ServiceState(const wchar_t* name) {
-  const CServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
-  const CServiceHandle service(OpenServiceW(manager.Get(), name, SERVICE_QUERY_STATUS));
-  SERVICE_STATUS status{};
-  return QueryServiceStatus(service.Get(), &status) ? status.dwCurrentState : 0;
-}
 
 // Wine's WMI service is installed stopped, but an earlier test in this Windows may have started it.
 void StopService(const wchar_t* name) {
@@ -41,8 +32,7 @@ TEST(ServiceStarter, StartsAStoppedServiceAndWaitsForIt) {
 
 // Wine has no paused service; on the simulated machine one runs as soon as it is asked to.
 TEST(ServiceStarter, ContinuesAPausedServiceAndLeavesARunningOneAlone) {
-  CSimulatedMachine machine(R"({"services": {"RpcSs": "running", "wmiApSrv": "paused"}})");
-  machine.Attach(GetModuleHandleW(nullptr));
+  const CAttachedMachine machine(R"({"services": {"RpcSs": "running", "wmiApSrv": "paused"}})");
 
   ULONGLONG start = GetTickCount64();
   EXPECT_EQ(StartServiceIfStopped(L"RpcSs"), 1);

@@ -168,8 +168,8 @@ ULONG WINAPI AnswerGetAdaptersAddresses(ULONG family, ULONG flags, void* reserve
 }
 
 const sim::TAnswer kAnswers[] = {
-    {"iphlpapi.dll", "GetAdaptersInfo", reinterpret_cast<const void*>(AnswerGetAdaptersInfo)},
-    {"iphlpapi.dll", "GetAdaptersAddresses", reinterpret_cast<const void*>(AnswerGetAdaptersAddresses)},
+    SIM_ANSWER("iphlpapi.dll", GetAdaptersInfo),
+    SIM_ANSWER("iphlpapi.dll", GetAdaptersAddresses),
 };
 
 }  // namespace

@@ -75,9 +75,9 @@ BOOL WINAPI AnswerCloseHandle(HANDLE handle) {
 }
 
 const sim::TAnswer kAnswers[] = {
-    {"kernel32.dll", "CreateFileW", reinterpret_cast<const void*>(AnswerCreateFileW)},
-    {"kernel32.dll", "DeviceIoControl", reinterpret_cast<const void*>(AnswerDeviceIoControl)},
-    {"kernel32.dll", "CloseHandle", reinterpret_cast<const void*>(AnswerCloseHandle)},
+    SIM_ANSWER("kernel32.dll", CreateFileW),
+    SIM_ANSWER("kernel32.dll", DeviceIoControl),
+    SIM_ANSWER("kernel32.dll", CloseHandle),
 };
 
 }  // namespace

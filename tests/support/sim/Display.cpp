@@ -166,11 +166,9 @@ BOOL WINAPI AnswerEnumDisplaySettingsW(LPCWSTR device, DWORD number, DEVMODEW* m
 }
 
 const sim::TAnswer kAnswers[] = {
-    {"user32.dll", "EnumDisplayMonitors", reinterpret_cast<const void*>(AnswerEnumDisplayMonitors)},
-    {"user32.dll", "GetMonitorInfoW", reinterpret_cast<const void*>(AnswerGetMonitorInfoW)},
-    {"user32.dll", "EnumDisplayDevicesW", reinterpret_cast<const void*>(AnswerEnumDisplayDevicesW)},
-    {"user32.dll", "EnumDisplaySettingsW", reinterpret_cast<const void*>(AnswerEnumDisplaySettingsW)},
-    {"user32.dll", "EnumDisplaySettingsExW", reinterpret_cast<const void*>(AnswerEnumDisplaySettingsExW)},
+    SIM_ANSWER("user32.dll", EnumDisplayMonitors),    SIM_ANSWER("user32.dll", GetMonitorInfoW),
+    SIM_ANSWER("user32.dll", EnumDisplayDevicesW),    SIM_ANSWER("user32.dll", EnumDisplaySettingsW),
+    SIM_ANSWER("user32.dll", EnumDisplaySettingsExW),
 };
 
 }  // namespace

@@ -58,10 +58,9 @@ BOOL WINAPI AnswerGetSystemPowerStatus(SYSTEM_POWER_STATUS* status) {
 }
 
 const sim::TAnswer kAnswers[] = {
-    {"kernel32.dll", "GetSystemFirmwareTable", reinterpret_cast<const void*>(AnswerGetSystemFirmwareTable)},
-    {"kernel32.dll", "GetPhysicallyInstalledSystemMemory",
-     reinterpret_cast<const void*>(AnswerGetPhysicallyInstalledSystemMemory)},
-    {"kernel32.dll", "GetSystemPowerStatus", reinterpret_cast<const void*>(AnswerGetSystemPowerStatus)},
+    SIM_ANSWER("kernel32.dll", GetSystemFirmwareTable),
+    SIM_ANSWER("kernel32.dll", GetPhysicallyInstalledSystemMemory),
+    SIM_ANSWER("kernel32.dll", GetSystemPowerStatus),
 };
 
 }  // namespace

@@ -48,4 +48,9 @@ Function* RealExport(const char* dll, const char* name) {
     return real;                                                                                   \
   }())
 
+// A row of a table of answers: the call of that DLL and its answer, Answer followed by the call's name,
+// which must have the call's own type.
+#define SIM_ANSWER(dll, function) \
+  { dll, #function, reinterpret_cast<const void*>(static_cast<decltype(&function)>(Answer##function)) }
+
 }  // namespace sim

@@ -237,14 +237,10 @@ LSTATUS WINAPI AnswerRegCloseKey(HKEY key) {
 }
 
 const sim::TAnswer kAnswers[] = {
-    {"advapi32.dll", "RegOpenKeyExW", reinterpret_cast<const void*>(AnswerRegOpenKeyExW)},
-    {"advapi32.dll", "RegOpenKeyExA", reinterpret_cast<const void*>(AnswerRegOpenKeyExA)},
-    {"advapi32.dll", "RegEnumKeyExW", reinterpret_cast<const void*>(AnswerRegEnumKeyExW)},
-    {"advapi32.dll", "RegEnumKeyW", reinterpret_cast<const void*>(AnswerRegEnumKeyW)},
-    {"advapi32.dll", "RegQueryValueExW", reinterpret_cast<const void*>(AnswerRegQueryValueExW)},
-    {"advapi32.dll", "RegQueryValueExA", reinterpret_cast<const void*>(AnswerRegQueryValueExA)},
-    {"advapi32.dll", "RegQueryInfoKeyW", reinterpret_cast<const void*>(AnswerRegQueryInfoKeyW)},
-    {"advapi32.dll", "RegCloseKey", reinterpret_cast<const void*>(AnswerRegCloseKey)},
+    SIM_ANSWER("advapi32.dll", RegOpenKeyExW),    SIM_ANSWER("advapi32.dll", RegOpenKeyExA),
+    SIM_ANSWER("advapi32.dll", RegEnumKeyExW),    SIM_ANSWER("advapi32.dll", RegEnumKeyW),
+    SIM_ANSWER("advapi32.dll", RegQueryValueExW), SIM_ANSWER("advapi32.dll", RegQueryValueExA),
+    SIM_ANSWER("advapi32.dll", RegQueryInfoKeyW), SIM_ANSWER("advapi32.dll", RegCloseKey),
 };
 
 }  // namespace

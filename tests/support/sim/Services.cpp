@@ -111,13 +111,10 @@ BOOL WINAPI AnswerCloseServiceHandle(SC_HANDLE handle) {
 }
 
 const sim::TAnswer kAnswers[] = {
-    {"advapi32.dll", "OpenSCManagerW", reinterpret_cast<const void*>(AnswerOpenSCManagerW)},
-    {"advapi32.dll", "OpenServiceW", reinterpret_cast<const void*>(AnswerOpenServiceW)},
-    {"advapi32.dll", "QueryServiceStatus", reinterpret_cast<const void*>(AnswerQueryServiceStatus)},
-    {"advapi32.dll", "StartServiceW", reinterpret_cast<const void*>(AnswerStartServiceW)},
-    {"advapi32.dll", "ControlService", reinterpret_cast<const void*>(AnswerControlService)},
-    {"advapi32.dll", "ChangeServiceConfigW", reinterpret_cast<const void*>(AnswerChangeServiceConfigW)},
-    {"advapi32.dll", "CloseServiceHandle", reinterpret_cast<const void*>(AnswerCloseServiceHandle)},
+    SIM_ANSWER("advapi32.dll", OpenSCManagerW),     SIM_ANSWER("advapi32.dll", OpenServiceW),
+    SIM_ANSWER("advapi32.dll", QueryServiceStatus), SIM_ANSWER("advapi32.dll", StartServiceW),
+    SIM_ANSWER("advapi32.dll", ControlService),     SIM_ANSWER("advapi32.dll", ChangeServiceConfigW),
+    SIM_ANSWER("advapi32.dll", CloseServiceHandle),
 };
 
 }  // namespace

@@ -68,11 +68,10 @@ BOOL WINAPI AnswerSetupDiDestroyDeviceInfoList(HDEVINFO set) {
 }
 
 const sim::TAnswer kAnswers[] = {
-    {"setupapi.dll", "SetupDiGetClassDevsW", reinterpret_cast<const void*>(AnswerSetupDiGetClassDevsW)},
-    {"setupapi.dll", "SetupDiEnumDeviceInterfaces", reinterpret_cast<const void*>(AnswerSetupDiEnumDeviceInterfaces)},
-    {"setupapi.dll", "SetupDiGetDeviceInterfaceDetailW",
-     reinterpret_cast<const void*>(AnswerSetupDiGetDeviceInterfaceDetailW)},
-    {"setupapi.dll", "SetupDiDestroyDeviceInfoList", reinterpret_cast<const void*>(AnswerSetupDiDestroyDeviceInfoList)},
+    SIM_ANSWER("setupapi.dll", SetupDiGetClassDevsW),
+    SIM_ANSWER("setupapi.dll", SetupDiEnumDeviceInterfaces),
+    SIM_ANSWER("setupapi.dll", SetupDiGetDeviceInterfaceDetailW),
+    SIM_ANSWER("setupapi.dll", SetupDiDestroyDeviceInfoList),
 };
 
 }  // namespace

@@ -424,8 +424,8 @@ HRESULT WINAPI AnswerCoSetProxyBlanket(IUnknown* proxy, DWORD service, DWORD aut
 }
 
 const sim::TAnswer kAnswers[] = {
-    {"ole32.dll", "CoCreateInstance", reinterpret_cast<const void*>(AnswerCoCreateInstance)},
-    {"ole32.dll", "CoSetProxyBlanket", reinterpret_cast<const void*>(AnswerCoSetProxyBlanket)},
+    SIM_ANSWER("ole32.dll", CoCreateInstance),
+    SIM_ANSWER("ole32.dll", CoSetProxyBlanket),
 };
 
 }  // namespace
