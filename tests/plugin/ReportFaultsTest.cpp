@@ -338,7 +338,9 @@ std::vector<TShortAnswer> ShortAnswers() {
 class ShortAnswer : public testing::TestWithParam<TShortAnswer> {};
 
 TEST_P(ShortAnswer, LeavesNineAnswersAndTheOtherCategories) {
-  const auto& [call, shortening] = GetParam();
+  // Named, not bound: a lambda below takes the call.
+  const TCall& call = std::get<0>(GetParam());
+  const std::string& shortening = std::get<1>(GetParam());
   Json::Value laptop = LaptopReaching(call);
   const TReport& clean = CleanReport();
   const TReport cleanOnTheRoad = TakesARoad(call) ? Report(laptop) : clean;

@@ -30,6 +30,7 @@ DWORD HandleCount() {
   constexpr uintptr_t kHighestProbed = 0x40000;
   for (uintptr_t value = 4; value < kHighestProbed; value += 4) {
     DWORD flags = 0;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): handle values are probed by number.
     if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
   }
   return count;

@@ -23,7 +23,7 @@ void Collect(CResponse* response) { g_collected->emplace_back(response); }
 }  // namespace
 
 CStringW InstallPlugin() {
-  const CStringW path = GetExeFolder() + L"Plugins\\DeviceSurveyor.dll";
+  CStringW path = GetExeFolder() + L"Plugins\\DeviceSurveyor.dll";
   if (!Exists(path)) PutFile(path, GetFile(BuildPath(L"stage/Plugins/DeviceSurveyor.dll")));
   return path;
 }

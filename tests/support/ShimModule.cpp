@@ -5,7 +5,7 @@
 
 CStringW InstallShimModule(const Json::Value& answers, const CStringW& signer, const CStringW& folder,
                            const CStringW& standIn) {
-  const CStringW path = folder + L"ShimModule.dll";
+  CStringW path = folder + L"ShimModule.dll";
   PutFile(path, GetFile(BuildPath(L"tests/standins/" + standIn)));
   PutFile(folder + L"ShimModule.json", WriteJson(answers));
   if (!signer.IsEmpty()) SignFile(path, signer);

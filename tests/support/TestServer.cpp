@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <httplib.h>
 
@@ -153,7 +154,7 @@ void CTestServer::On(const std::string& path, TTestHandler handler) {
 }
 
 void CTestServer::Answer(const std::string& path, TTestAnswer answer) {
-  On(path, [answer](const TRecordedRequest&) { return answer; });
+  On(path, [answer = std::move(answer)](const TRecordedRequest&) { return answer; });
 }
 
 CStringW CTestServer::Url(const std::string& path) const {

@@ -51,7 +51,7 @@ ULONG WINAPI AnswerGetAdaptersInfo(IP_ADAPTER_INFO* buffer, ULONG* size) {
   if (sim::Machine().Fails("GetAdaptersInfo")) return ERROR_NOT_SUPPORTED;
   const std::vector<TAdapter> adapters = Adapters();
   if (adapters.empty()) return ERROR_NO_DATA;
-  const ULONG needed = static_cast<ULONG>(adapters.size() * sizeof(IP_ADAPTER_INFO));
+  const ULONG needed = static_cast<ULONG>(adapters.size()) * static_cast<ULONG>(sizeof(IP_ADAPTER_INFO));
   if (!buffer || *size < needed) {
     *size = needed;
     return ERROR_BUFFER_OVERFLOW;

@@ -101,7 +101,7 @@ class CDisk final : public sim::CDevice {
     header.registers.command = kStatusReady;
     std::memcpy(output.data(), &header, sizeof(header));
     std::memcpy(output.data() + sizeof(header), sector.data(), sector.size());
-    written = static_cast<DWORD>(sizeof(header) + sector.size());
+    written = static_cast<DWORD>(sizeof(header)) + static_cast<DWORD>(sector.size());
     return true;
   }
 
@@ -123,7 +123,7 @@ class CDisk final : public sim::CDevice {
     answer.cBufferSize = kSectorSize;
     std::memcpy(output.data(), &answer, kOutputHeaderSize);
     std::memcpy(output.data() + kOutputHeaderSize, sector.data(), sector.size());
-    written = static_cast<DWORD>(kOutputHeaderSize + sector.size());
+    written = static_cast<DWORD>(kOutputHeaderSize) + static_cast<DWORD>(sector.size());
     return true;
   }
 

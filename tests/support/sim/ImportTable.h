@@ -42,15 +42,15 @@ Function* RealExport(const char* dll, const char* name) {
 }
 
 // RealExport, looked up once per call site.
-#define SIM_REAL(dll, function)                                                                    \
-  ([] {                                                                                            \
-    static decltype(&function) const real = ::sim::RealExport<decltype(function)>(dll, #function); \
-    return real;                                                                                   \
+#define SIM_REAL(dll, function)                                                                      \
+  ([] {                                                                                              \
+    static decltype(&(function)) const real = ::sim::RealExport<decltype(function)>(dll, #function); \
+    return real;                                                                                     \
   }())
 
 // A row of a table of answers: the call of that DLL and its answer, Answer followed by the call's name,
 // which must have the call's own type.
 #define SIM_ANSWER(dll, function) \
-  { dll, #function, reinterpret_cast<const void*>(static_cast<decltype(&function)>(Answer##function)) }
+  { dll, #function, reinterpret_cast<const void*>(static_cast<decltype(&(function))>(Answer##function)) }
 
 }  // namespace sim
