@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 bool HeapKeepsFreedBlocks() {
   // An ordinary heap answers a request with the block of that size just freed; 64 KiB is beyond the
@@ -22,4 +24,15 @@ bool HeapKeepsFreedBlocks() {
     if (reused) return false;
   }
   return true;
+}
+
+bool HeapsAreWhole() {
+  std::vector<HANDLE> heaps(16);
+  DWORD count = 0;
+  // A heap made between the two calls leaves the list one short; the next call has room for it.
+  while ((count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data())) > heaps.size()) {
+    heaps.resize(count);
+  }
+  heaps.resize(count);
+  return std::all_of(heaps.begin(), heaps.end(), [](HANDLE heap) { return HeapValidate(heap, 0, nullptr); });
 }

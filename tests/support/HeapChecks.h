@@ -5,3 +5,7 @@
 // each heap, and pads every block besides). What the process has committed then grows with what it has
 // freed, and is no measure of what the code holds.
 bool HeapKeepsFreedBlocks();
+
+// Whether every heap of the process passes HeapValidate. A checking heap pads each block and fills each
+// block it keeps, and finds a write past a block's end or into a freed block only when asked.
+bool HeapsAreWhole();
