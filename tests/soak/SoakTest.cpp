@@ -13,6 +13,7 @@
 #include "biz/IDriverManager.h"
 #include "biz/Warranty.h"
 #include "tests/support/FakeHostServices.h"
+#include "tests/support/HeapChecks.h"
 #include "tests/support/LoadedPlugin.h"
 #include "tests/support/SimulatedMachine.h"
 #include "tests/support/TestServer.h"
@@ -88,6 +89,8 @@ TEST(Soak, ReportsOverAndOverKeepHandlesAndMemoryFlat) {
   std::printf("%d reports: handles %lu -> %lu, private bytes %.2f -> %.2f MiB\n", rounds, handles, HandleCount(),
               memory, memory + growth);
   EXPECT_EQ(HandleCount(), handles);
+  // A report frees thousands of blocks, and a checking heap keeps the last of them from being used again.
+  if (HeapKeepsFreedBlocks()) GTEST_SKIP() << "The heap keeps freed blocks, so private bytes are no measure of a leak";
   // Less than a kilobyte per report, which leaves room for the heap's own bookkeeping.
   EXPECT_LT(growth, (rounds - kWarmUp) / 1024.0);
 }

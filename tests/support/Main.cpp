@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include "tests/support/HeapChecks.h"
 #include "tests/support/StartedThreads.h"
 
 int main(int count, char** arguments) {
@@ -19,7 +20,11 @@ int main(int count, char** arguments) {
       L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{3E7F0C21-9B4D-4A6E-8C15-F02D9B7A6C43}_is1");
 
   testing::InitGoogleMock(&count, arguments);
-  const int result = RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+  if (!HeapsAreWhole()) {
+    std::fputs("A heap is damaged: a block was written past its end or after it was freed.\n", stderr);
+    result = EXIT_FAILURE;
+  }
 
   // Worker threads that a test started may still be running, and may hold a lock of the C runtime or
   // of the heap. Ending them in the middle and then running the modules' clean-up, as ExitProcess does,

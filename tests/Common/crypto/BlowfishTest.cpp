@@ -95,7 +95,7 @@ TEST(Blowfish, DecryptStaysInsideALengthThatIsNoMultipleOfEight) {
   const TBytes plain = Pattern(8);
   EXPECT_TRUE(std::equal(plain.begin(), plain.end(), out.begin()));
   EXPECT_TRUE(std::equal(&cipherText[8], &cipherText[13], &out[8])) << "the partial block is copied";
-  EXPECT_EQ(TBytes(&out[13], &out[24]), TBytes(11, 0xEE));
+  EXPECT_EQ(TBytes(out.begin() + 13, out.end()), TBytes(11, 0xEE));
 }
 
 TEST(Blowfish, TakesTheDeploymentKey) {

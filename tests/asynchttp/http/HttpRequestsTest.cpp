@@ -11,6 +11,7 @@
 #include "Common/text/Convert.h"
 #include "asynchttp/http/HttpRequests.h"
 #include "tests/support/FakeHostServices.h"
+#include "tests/support/HeapChecks.h"
 #include "tests/support/LogReader.h"
 #include "tests/support/RawServer.h"
 #include "tests/support/Sandbox.h"
@@ -140,7 +141,7 @@ TEST(HttpRequests, DownloadsInPiecesWithProgressAndWithoutGrowingInMemory) {
   progress.reserve(kSize / 4096);
   ASSERT_TRUE(HttpDownloadFile(false, server.Url("/big"), L"down\\big.bin",
                                [&](int64_t done, int64_t total) { progress.emplace_back(done, total); }));
-  EXPECT_LT(PeakCommit() - before, kSize / 8);
+  const SIZE_T growth = PeakCommit() - before;
 
   EXPECT_EQ(server.Requests().at(1).Header("Range"), "bytes=0-");
   EXPECT_TRUE(GetFile(L"down\\big.bin") == GeneratedBytes(0, kSize));
@@ -148,6 +149,14 @@ TEST(HttpRequests, DownloadsInPiecesWithProgressAndWithoutGrowingInMemory) {
   for (size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i].first, progress[i - 1].first);
   EXPECT_EQ(progress.back().second, static_cast<int64_t>(kSize));
   EXPECT_LT(progress.back().first, static_cast<int64_t>(kSize));  // The final piece is not reported.
+
+  // Each piece that the server sends and the client writes is a block freed at once, which a checking
+  // heap keeps.
+  if (HeapKeepsFreedBlocks()) {
+    GTEST_SKIP() << "The heap keeps freed blocks, so the peak of committed memory (" << (growth >> 20)
+                 << " MiB more) is no measure of what the download holds";
+  }
+  EXPECT_LT(growth, kSize / 8);
 }
 
 TEST(HttpRequests, ResumesAfterThePartialFileOrStartsAfresh) {
