@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "Common/system/Unload.h"
 #include "plugin/ThreadRuntime.h"
 
 extern "C" BOOL WINAPI DllMainCRTStartup(HANDLE module, DWORD reason, void* reserved);
@@ -18,6 +19,7 @@ void __freeres();
 // NOLINTEND(bugprone-reserved-identifier)
 
 extern "C" BOOL WINAPI SurveyorDllEntry(HANDLE module, DWORD reason, void* reserved) {
+  if (reason == DLL_PROCESS_DETACH && !reserved) g_bUnloading = true;
   const BOOL result = DllMainCRTStartup(module, reason, reserved);
   if (reason == DLL_THREAD_DETACH) ReleaseThreadValues();
   // Null for FreeLibrary. When the process ends, the other threads are gone and nothing needs giving back.
