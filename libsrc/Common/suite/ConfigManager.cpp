@@ -5,6 +5,7 @@
 #include "Common/suite/HostServices.h"
 #include "Common/suite/ShimModule.h"
 #include "Common/system/StaticTables.h"
+#include "Common/system/Unload.h"
 #include "Common/text/Convert.h"
 
 namespace {
@@ -47,15 +48,15 @@ const char* CConfigManager::GetVersion() { return m_model ? m_model->version.c_s
 CStringW CConfigManager::GetParameter(const CStringW& name) { return GetConfigValue(name, L""); }
 
 CConfigManager& GetConfigManager() {
-  // Lives until the process ends. A second caller waits for the first load, and a load that finds
-  // nothing is not repeated.
-  static CConfigManager* manager = nullptr;
+  // Lives as long as the DLL. A second caller waits for the first load, and a load that finds nothing is
+  // not repeated.
+  static CKeptWhileLoaded<CConfigManager> manager;
   const CScopedLock lock(GetConfigurationLock());
-  if (!manager) {
-    manager = new CConfigManager;
-    manager->Load();
+  if (!manager.Get()) {
+    manager.Set(new CConfigManager);
+    manager.Get()->Load();
   }
-  return *manager;
+  return *manager.Get();
 }
 
 const char* GetPluginParameter(const char* name) {

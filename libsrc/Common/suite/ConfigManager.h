@@ -5,7 +5,7 @@
 #include "Common/suite/ConfigModel.h"
 #include "Platform/CStringW.h"
 
-// The suite's configuration as its users see it. Texts are UTF-8 and live as long as the process; a key or
+// The suite's configuration as its users see it. Texts are UTF-8 and live as long as the DLL; a key or
 // name that is absent, or a configuration that could not be read, gives "" or null.
 class IConfigManager {
  public:
