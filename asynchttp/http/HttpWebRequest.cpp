@@ -141,8 +141,9 @@ bool CHttpWebRequest::ReadResponse(int unused) {
 bool CHttpWebRequest::ReadResponseStream() {
   if ((!m_callback && !m_file) || IsCancelled()) return false;
   bool first = true;
-  for (int64_t received = 0;;) {
-    std::string chunk;
+  // One text for every chunk that goes to the file: its room is taken once, not for each chunk.
+  std::string chunk;
+  for (int64_t received = 0;; chunk.clear()) {
     const int count = ReadChunk(chunk);
     if (count < 0) return false;
     if (count == 0) {
