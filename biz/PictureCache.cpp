@@ -15,7 +15,10 @@ CStringW LastSegment(const CStringW& url) {
   return url.Mid(separator + 1);
 }
 
-bool IsHad(const CStringW& path) { return GetFileSize64(path) != 0; }
+bool IsHad(const CStringW& path, uint64_t ceiling) {
+  const uint64_t size = GetFileSize64(path);
+  return size != 0 && (ceiling == 0 || size <= ceiling);
+}
 
 }  // namespace
 
@@ -27,13 +30,14 @@ CStringW PictureFileName(const CStringW& url, EPictureName naming) {
   return Md5Hex(url) + L".png";
 }
 
-CStringW FetchPicture(const CStringW& folder, const CStringW& url, EPictureName naming, int attempts) {
+CStringW FetchPicture(const CStringW& folder, const CStringW& url, EPictureName naming, int attempts,
+                      const THttpLimits& limits) {
   if (!folder.IsEmpty() && !IsDirectory(folder)) CreateFolderTree(folder);
   const CStringW path = JoinPath(folder, PictureFileName(url, naming));
-  for (int attempt = 0; attempt < attempts && !IsHad(path); ++attempt) {
+  for (int attempt = 0; attempt < attempts && !IsHad(path, limits.maxBodyBytes); ++attempt) {
     // A download starts from an empty file of its own, so the earlier one goes first.
     if (FileExists(path)) DeleteFileForce(path);
-    HttpDownloadFile(false, url, path, {});
+    HttpDownloadFile(false, url, path, {}, limits);
   }
-  return IsHad(path) ? path : CStringW();
+  return IsHad(path, limits.maxBodyBytes) ? path : CStringW();
 }

@@ -1,5 +1,7 @@
 #include "asynchttp/http/HttpClientSession.h"
 
+#include <algorithm>
+
 #include "Common/text/Convert.h"
 
 std::atomic<int> g_dwDefaultAccessType = INTERNET_OPEN_TYPE_PRECONFIG;
@@ -9,7 +11,10 @@ namespace tdwutil {
 namespace {
 
 constexpr int kMaxPasses = 5;
+// The longest that one step (connecting, sending, each read) may wait.
 constexpr DWORD kTimeoutMs = 30000;
+// How often a deadline is looked at again once it is due, since the time that an upload earns moves it on.
+constexpr DWORD kDeadlineRecheckMs = 1000;
 
 constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION |
                                 INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI |
@@ -62,11 +67,64 @@ void CHttpClientSession::SplitUrl(const CStringW& url, CStringW& scheme, CString
 }
 
 bool CHttpClientSession::Request(const CStringW& url, int method, bool closeAfter) {
+  m_limitReached = EHttpLimit::kNone;
+  m_expired = false;
+  m_deadline.Start(m_limits.deadlineMs);
+  // Without a timer the time-outs of each step still hold the exchange to its deadline, later.
+  HANDLE timer = nullptr;
+  if (!CreateTimerQueueTimer(&timer, nullptr, OnDeadlineTimer, this, m_limits.deadlineMs, kDeadlineRecheckMs,
+                             WT_EXECUTEDEFAULT)) {
+    timer = nullptr;
+  }
+  const bool success = Exchange(url, method, closeAfter);
+  // Waits for a call of the timer that is under way, which uses this session.
+  if (timer) DeleteTimerQueueTimer(nullptr, timer, INVALID_HANDLE_VALUE);
+  if (!success && m_limitReached == EHttpLimit::kNone && m_deadline.Passed()) {
+    ReachLimit(EHttpLimit::kDeadline, ERROR_INTERNET_TIMEOUT);
+  }
+  return success;
+}
+
+void CALLBACK CHttpClientSession::OnDeadlineTimer(void* session, BOOLEAN /*fired*/) {
+  auto* const self = static_cast<CHttpClientSession*>(session);
+  if (!self->m_deadline.Passed()) return;
+  const CScopedLock lock(self->m_lock);
+  self->m_expired = true;
+  self->CloseHandles();
+}
+
+void CHttpClientSession::ReachLimit(EHttpLimit limit, DWORD error) {
+  m_limitReached = limit;
+  m_lastError = static_cast<int>(error);
+  SetLastError(error);
+}
+
+void CHttpClientSession::SetTimeouts(HINTERNET handle) const {
+  // 0 would mean no time-out at all.
+  const DWORD timeout = std::max<DWORD>(1, std::min(kTimeoutMs, m_deadline.RemainingMs()));
+  for (const DWORD option :
+       {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+    DWORD value = timeout;
+    InternetSetOptionW(handle, option, &value, sizeof(value));
+  }
+}
+
+bool CHttpClientSession::BeforeBlockingStep(HINTERNET handle) {
+  if (m_deadline.Passed()) {
+    SetLastError(ERROR_INTERNET_TIMEOUT);
+    return false;
+  }
+  SetTimeouts(handle);
+  return true;
+}
+
+bool CHttpClientSession::Exchange(const CStringW& url, int method, bool closeAfter) {
   m_url = url;
   CStringW current = url;
   bool retried = false;
   bool success = false;
   for (int pass = 1;;) {
+    if (m_expired || m_deadline.Passed()) break;
     if (IsClosed() || pass > kMaxPasses) return false;
 
     m_body.clear();
@@ -121,11 +179,7 @@ bool CHttpClientSession::Connect(const CStringW& host, int port, const wchar_t* 
   if (!m_internet) {
     m_internet.Reset(InternetOpenW(m_userAgent, m_accessType, nullptr, nullptr, 0));
     if (!m_internet) return false;
-    for (const DWORD option :
-         {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
-      DWORD timeout = kTimeoutMs;
-      InternetSetOptionW(m_internet.Get(), option, &timeout, sizeof(timeout));
-    }
+    SetTimeouts(m_internet.Get());
     // WinInet refuses to send while it believes itself offline.
     DWORD state = 0;
     DWORD size = sizeof(state);
@@ -140,7 +194,10 @@ bool CHttpClientSession::Connect(const CStringW& host, int port, const wchar_t* 
 
   m_connection.Reset(InternetConnectW(m_internet.Get(), host, static_cast<INTERNET_PORT>(port), userName, password,
                                       INTERNET_SERVICE_HTTP, INTERNET_FLAG_NO_UI, 0));
-  if (!m_connection || InternetAttemptConnect(0) != ERROR_SUCCESS) return false;
+  if (!m_connection) return false;
+  // Windows hands the root's time-outs down to the handles below it; Wine takes them only from these.
+  SetTimeouts(m_connection.Get());
+  if (InternetAttemptConnect(0) != ERROR_SUCCESS) return false;
 
   DWORD flags = 0;
   wchar_t connectionName[1024] = {};
@@ -158,7 +215,9 @@ bool CHttpClientSession::OpenRequest(bool post, const CStringW& path, const wcha
   const DWORD flags = m_https ? kRequestFlags | kSecureFlags : kRequestFlags;
   m_request.Reset(HttpOpenRequestW(m_connection.Get(), post ? L"POST" : L"GET", path, L"HTTP/1.1",
                                    m_referrer.IsEmpty() ? nullptr : m_referrer.GetString(), acceptTypes, flags, 0));
-  return static_cast<bool>(m_request);
+  if (!m_request) return false;
+  SetTimeouts(m_request.Get());
+  return true;
 }
 
 bool CHttpClientSession::Close() {

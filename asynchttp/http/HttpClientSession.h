@@ -16,6 +16,7 @@
 #include "asynchttp/async/RefPtr.h"
 #include "asynchttp/http/HttpBody.h"
 #include "asynchttp/http/HttpHeaders.h"
+#include "asynchttp/http/HttpLimits.h"
 
 // The WinInet open type that new sessions start with: INTERNET_OPEN_TYPE_PRECONFIG or _DIRECT. Once a
 // session succeeds only with the other type, later sessions start direct.
@@ -75,6 +76,12 @@ class CHttpClientSession {
   int GetStatus() const { return m_headers ? m_headers->status : CHttpResponseHeaders::kNoStatus; }
   int GetLastError() const { return m_lastError; }
 
+  // The limits of the next request; a test may shorten them.
+  void SetLimits(const THttpLimits& limits) { m_limits = limits; }
+  const THttpLimits& GetLimits() const { return m_limits; }
+  // The limit that ended the last request, if one did.
+  EHttpLimit LimitReached() const { return m_limitReached; }
+
   // "Content-Type: TYPE\r\n", sent with every request but the multipart one.
   void SetContentType(const CStringW& type);
 
@@ -85,12 +92,19 @@ class CHttpClientSession {
 
  protected:
   // Polls until data can be read, the session is closed or five seconds have passed.
-  void WaitForData() const;
+  void WaitForData();
   // True when the headers promise more bytes than arrived. WinInet reports a clean end when a server
   // closes early.
   bool IsShortBody(int64_t received) const;
   bool ReadHeaders(char* buffer, int size);
-  bool IsClosed() const { return m_closed.load(); }
+  bool ReadArrived(char* buffer, DWORD size, DWORD& count);
+  // Closed, or out of time: either way nothing more is sent or read.
+  bool IsClosed() const { return m_closed.load() || m_expired.load(); }
+  // Before each blocking step: false once the deadline has passed. Otherwise no step may wait for longer
+  // than the time that is left.
+  bool BeforeBlockingStep(HINTERNET handle);
+  void ReachLimit(EHttpLimit limit, DWORD error);
+  CExchangeDeadline& Deadline() { return m_deadline; }
   HINTERNET RequestHandle() const { return m_request.Get(); }
 
   CCriticalSection m_lock;  // Guards opening and closing the handles, so a cancel may come from any thread.
@@ -103,6 +117,10 @@ class CHttpClientSession {
   bool AddRequestHeader(const CStringW& line, DWORD flags);
   bool AddRequestHeaders(bool stopAtFailure);
   bool SendWithRetry(const std::string& body);
+  bool Exchange(const CStringW& url, int method, bool closeAfter);
+  void SetTimeouts(HINTERNET handle) const;
+  // Closes the handles once the deadline has passed, which ends a blocking call that waits on them.
+  static void CALLBACK OnDeadlineTimer(void* session, BOOLEAN fired);
 
   int m_lastError = 0;
   CInternetHandle m_internet;
@@ -126,6 +144,10 @@ class CHttpClientSession {
   CStringW m_strAcceptType = L"Accept: */*\r\n";
   std::vector<std::pair<CStringW, DWORD>> m_vRequestHeader;
   bool m_sendFormWithGet = true;  // Only the first pass of a GET carries the form.
+  THttpLimits m_limits;
+  CExchangeDeadline m_deadline;
+  std::atomic<bool> m_expired = false;
+  EHttpLimit m_limitReached = EHttpLimit::kNone;
 };
 
 }  // namespace tdwutil

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -15,13 +16,24 @@ bool HasNoBody(int status) { return (status >= 100 && status < 200) || status ==
 
 }  // namespace
 
-void CHttpClientSession::WaitForData() const {
+void CHttpClientSession::WaitForData() {
   const DWORD start = GetTickCount();
-  for (DWORD available = 0; !InternetQueryDataAvailable(RequestHandle(), &available, 0, 0);) {
+  for (DWORD available = 0;;) {
+    if (!BeforeBlockingStep(RequestHandle()) || InternetQueryDataAvailable(RequestHandle(), &available, 0, 0)) return;
     // Unsigned subtraction survives the wrap of the tick count.
     if (IsClosed() || GetTickCount() - start >= kDataWaitMs) return;
     Sleep(kPollMs);
   }
+}
+
+// A read asks for no more than has arrived: Wine's WinInet waits to fill the buffer of a read, and no
+// time-out ends that wait while a server trickles.
+bool CHttpClientSession::ReadArrived(char* buffer, DWORD size, DWORD& count) {
+  DWORD arrived = 0;
+  if (!BeforeBlockingStep(RequestHandle()) || !InternetQueryDataAvailable(RequestHandle(), &arrived, 0, 0)) {
+    return false;
+  }
+  return InternetReadFile(RequestHandle(), buffer, arrived ? std::min(arrived, size) : size, &count);
 }
 
 bool CHttpClientSession::ReadHeaders(char* buffer, int size) {
@@ -46,10 +58,21 @@ bool CHttpClientSession::ReadResponse(int) {
   const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBodyCapacity]);
   if (!buffer) return false;
 
+  const uint64_t ceiling = m_limits.maxBodyBytes ? m_limits.maxBodyBytes : kMaxAnswerBytes;
   m_body.clear();
   for (DWORD count = 0;; m_body.append(buffer.get(), count)) {
-    if (!InternetReadFile(RequestHandle(), buffer.get(), kBodyCapacity, &count)) return false;
+    if (!ReadArrived(buffer.get(), kBodyCapacity, count)) return false;
     if (count == 0) break;
+    const uint64_t needed = m_body.size() + count;
+    if (needed > ceiling) {
+      ReachLimit(EHttpLimit::kBodyCeiling, ERROR_FILE_TOO_LARGE);
+      return false;
+    }
+    // The string would otherwise double its room past the ceiling.
+    if (needed > m_body.capacity()) {
+      m_body.reserve(
+          static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(needed, 2 * m_body.capacity()), ceiling)));
+    }
   }
   if (!ReadHeaders(buffer.get(), kBodyCapacity)) return false;
   if (IsShortBody(static_cast<int64_t>(m_body.size()))) {
@@ -63,9 +86,7 @@ int CHttpClientSession::ReadChunk(std::string& chunk) {
   if (m_readBuffer.Size() == 0 && !m_readBuffer.Resize(m_chunkSize)) return -1;
   ZeroMemory(m_readBuffer.Data(), m_readBuffer.Size());
   DWORD count = 0;
-  if (!InternetReadFile(RequestHandle(), m_readBuffer.Data(), static_cast<DWORD>(m_readBuffer.Size()), &count)) {
-    return -1;
-  }
+  if (!ReadArrived(m_readBuffer.Data(), static_cast<DWORD>(m_readBuffer.Size()), count)) return -1;
   chunk.append(m_readBuffer.Data(), count);
   if (!m_rawHeaders.IsEmpty()) return static_cast<int>(count);
 

@@ -42,7 +42,9 @@ bool CHttpClientSession::AddRequestHeaders(bool stopAtFailure) {
 
 // Over HTTPS the first send may meet a connection that the server has just dropped.
 bool CHttpClientSession::SendWithRetry(const std::string& body) {
+  m_deadline.Earn(body.size());
   for (int attempt = 0;; ++attempt) {
+    if (!BeforeBlockingStep(RequestHandle())) return false;
     SetLastError(0);
     if (HttpSendRequestW(RequestHandle(), m_contentType, static_cast<DWORD>(m_contentType.GetLength()),
                          const_cast<char*>(body.data()), static_cast<DWORD>(body.size()))) {
@@ -94,7 +96,9 @@ bool CHttpClientSession::RequestMultipart(const CStringW& path) {
   buffers.dwStructSize = sizeof(buffers);
   // Windows takes the length from the header; Wine replaces the header with this total.
   buffers.dwBufferTotal = static_cast<DWORD>(body.size());
+  m_deadline.Earn(body.size());
   for (int attempt = 0;; ++attempt) {
+    if (!BeforeBlockingStep(request)) return false;
     SetLastError(0);
     if (HttpSendRequestExW(request, &buffers, nullptr, HSR_INITIATE, 0)) break;
     if (!m_https || attempt > 0) return false;
@@ -102,7 +106,8 @@ bool CHttpClientSession::RequestMultipart(const CStringW& path) {
     if (IsClosed()) return false;
   }
   DWORD written = 0;
-  return InternetWriteFile(request, body.data(), static_cast<DWORD>(body.size()), &written) &&
+  return BeforeBlockingStep(request) &&
+         InternetWriteFile(request, body.data(), static_cast<DWORD>(body.size()), &written) &&
          HttpEndRequestW(request, nullptr, HSR_INITIATE, 0);
 }
 

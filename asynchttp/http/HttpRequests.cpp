@@ -75,12 +75,15 @@ bool HttpRequestWithHeaders(const CStringW& url, const CStringW& contentType, co
   return SendForAnswer(*request, answer);
 }
 
-bool HttpDownloadFile(bool resume, const CStringW& url, const CStringW& path, const THttpProgress& progress) {
-  return DownloadUrlToFile(resume, url, path, progress);
+bool HttpDownloadFile(bool resume, const CStringW& url, const CStringW& path, const THttpProgress& progress,
+                      const THttpLimits& limits) {
+  return DownloadUrlToFile(resume, url, path, progress, limits);
 }
 
-bool DownloadUrlToFile(bool resume, const CStringW& url, const CStringW& path, const THttpProgress& progress) {
+bool DownloadUrlToFile(bool resume, const CStringW& url, const CStringW& path, const THttpProgress& progress,
+                       const THttpLimits& limits) {
   const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(url, tdwutil::kHttpGet);
   request->SetProgress(progress);
+  request->SetLimits(limits);
   return request->DownloadToFile(path, resume);
 }

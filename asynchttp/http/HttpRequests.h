@@ -23,5 +23,8 @@ bool HttpPostFile(const std::map<CStringW, CStringW>& fields, std::string& answe
                   const CStringW& path);
 bool HttpRequestWithHeaders(const CStringW& url, const CStringW& contentType, const std::vector<CStringW>& headers,
                             const std::string& body, std::string& answer, bool get);
-bool HttpDownloadFile(bool resume, const CStringW& url, const CStringW& path, const THttpProgress& progress);
-bool DownloadUrlToFile(bool resume, const CStringW& url, const CStringW& path, const THttpProgress& progress);
+// Without a ceiling in the limits, a download takes as many bytes as the server sends within the deadline.
+bool HttpDownloadFile(bool resume, const CStringW& url, const CStringW& path, const THttpProgress& progress,
+                      const THttpLimits& limits = {});
+bool DownloadUrlToFile(bool resume, const CStringW& url, const CStringW& path, const THttpProgress& progress,
+                       const THttpLimits& limits = {});

@@ -101,6 +101,15 @@ bool CHttpWebRequest::DoRequest() {
   }
   THttpResponseResult result{kHttpNotSent, GetStatus(), m_self.Lock()};
 
+  switch (LimitReached()) {
+    case EHttpLimit::kNone: break;
+    case EHttpLimit::kBodyCeiling:
+      LOG_ERROR(L"http answer longer than its limit of %I64u bytes, dropped, address:%s", BodyCeiling(), url);
+      break;
+    case EHttpLimit::kDeadline:
+      LOG_ERROR(L"http exchange not done within its limit of %u ms, address:%s", GetLimits().deadlineMs, url);
+      break;
+  }
   if (ok && IsSuccess(result.status)) {
     result.result = kHttpSucceeded;
     LOG_INFO(L"http request successed:%s", url);
@@ -155,6 +164,10 @@ bool CHttpWebRequest::ReadResponseStream() {
     if (first && !CheckFirstAnswer()) return false;
     first = false;
     received += count;
+    if (const uint64_t ceiling = BodyCeiling(); ceiling && static_cast<uint64_t>(received) > ceiling) {
+      ReachLimit(EHttpLimit::kBodyCeiling, ERROR_FILE_TOO_LARGE);
+      return false;
+    }
     if (m_callback) {
       DeliverChunk(std::move(chunk));
     } else {
@@ -176,6 +189,11 @@ bool CHttpWebRequest::CheckFirstAnswer() {
   m_rangeStart = 0;
   m_done = 0;
   return true;
+}
+
+uint64_t CHttpWebRequest::BodyCeiling() const {
+  const uint64_t asked = GetLimits().maxBodyBytes;
+  return asked || m_downloadMode ? asked : kMaxAnswerBytes;
 }
 
 // The callback stays listed with its owner until the final delivery, which follows the last chunk.

@@ -62,6 +62,8 @@ class CHttpWebRequest : public tdwutil::CWebRequest, public tdwutil::CEventObser
   void DeliverChunk(std::string chunk);
   bool WriteChunk(const std::string& chunk);
   void ReportProgress();
+  // The most bytes of the answer's body; 0 for none.
+  uint64_t BodyCeiling() const;
 
   int64_t m_rangeStart = 0;
   bool m_downloadMode = false;

@@ -4,6 +4,7 @@
 #include "biz/LocalFiles.h"
 #include "biz/PictureCache.h"
 #include "tests/biz/ServiceFixture.h"
+#include "tests/support/RawServer.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/TestServer.h"
 
@@ -80,6 +81,37 @@ TEST_F(PictureCacheTest, HasNoPictureWhenNoNonEmptyFileIsLeftAfterTheLastAttempt
     EXPECT_EQ(server.Fetches(picture), 2u) << picture;
   }
   EXPECT_FALSE(Exists(folder + L"\\missing.png"));
+}
+
+TEST_F(PictureCacheTest, KeepsNoPictureOverItsCeilingOrSlowerThanItsDeadline) {
+  server.Answer("/p/huge.png", {.generatedLength = 64 << 20});
+  CRawServer slow({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n",
+                    .tail = ERawTail::kEndless,
+                    .trickleMs = 300,
+                    .tailBytes = 5000}});
+  constexpr DWORD kDeadlineMs = 2000;
+  const struct {
+    CStringW url;
+    THttpLimits limits;
+  } cases[] = {
+      {server.Url("/p/huge.png"), kPictureLimits},
+      {slow.Url("/p/slow.png"), {.deadlineMs = kDeadlineMs, .maxBodyBytes = kMaxPictureBytes}},
+  };
+  for (const auto& [url, limits] : cases) {
+    for (int use = 0; use < 2; ++use) {
+      const ULONGLONG start = GetTickCount64();
+      EXPECT_EQ(FetchPicture(folder, url, EPictureName::kFromUrl, 1, limits), L"") << WideToUtf8(url);
+      EXPECT_LT(GetTickCount64() - start, limits.deadlineMs + 2000u) << WideToUtf8(url);
+      EXPECT_FALSE(Exists(folder + L"\\" + PictureFileName(url, EPictureName::kFromUrl))) << WideToUtf8(url);
+    }
+  }
+  EXPECT_EQ(server.Fetches("/p/huge.png"), 2u);
+  EXPECT_EQ(slow.Requests().size(), 2u);
+
+  // What an older version left over the ceiling is no picture.
+  PutFile(folder + L"\\ok.png", std::string(kMaxPictureBytes + 1, 'x'));
+  EXPECT_EQ(FetchPicture(folder, server.Url("/p/ok.png"), EPictureName::kFromUrl), folder + L"\\ok.png");
+  EXPECT_EQ(GetFile(folder + L"\\ok.png"), "PNG bytes");
 }
 
 }  // namespace

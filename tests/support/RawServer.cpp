@@ -3,6 +3,7 @@
 #include <ws2tcpip.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -20,12 +21,14 @@ bool Receive(SOCKET connection, std::string& bytes) {
   return true;
 }
 
-void SendAll(SOCKET connection, std::string_view bytes) {
+// False when the client has gone.
+bool SendAll(SOCKET connection, std::string_view bytes) {
   while (!bytes.empty()) {
     const int sent = send(connection, bytes.data(), static_cast<int>(bytes.size()), 0);
-    if (sent <= 0) return;
+    if (sent <= 0) return false;
     bytes.remove_prefix(sent);
   }
+  return true;
 }
 
 // The request line and headers of a head that ends with an empty line.
@@ -118,7 +121,7 @@ void CRawServer::Serve(SOCKET connection, const TRawAnswer& answer) {
     }
     m_requestArrived.Set();
     if (answer.heldUntilEndStalls) static_cast<void>(m_endStalls.Wait());
-    SendAll(connection, answer.bytes);
+    if (SendAll(connection, answer.bytes)) SendTail(connection, answer);
   }
   switch (answer.end) {
     case ERawEnd::kReset: Reset(connection); return;
@@ -127,6 +130,21 @@ void CRawServer::Serve(SOCKET connection, const TRawAnswer& answer) {
   }
   shutdown(connection, SD_SEND);
   closesocket(connection);
+}
+
+void CRawServer::SendTail(SOCKET connection, const TRawAnswer& answer) const {
+  if (answer.tail == ERawTail::kNone) return;
+  const size_t piece = answer.trickleMs ? 1 : 0x10000;
+  for (uint64_t offset = 0; !m_endStalls.Wait(answer.trickleMs) && (!answer.tailBytes || offset < answer.tailBytes);
+       offset += piece) {
+    std::string bytes = GeneratedBytes(offset, piece);
+    if (answer.tail == ERawTail::kEndlessChunks) {
+      char size[16];
+      snprintf(size, sizeof(size), "%zx\r\n", piece);
+      bytes = size + bytes + "\r\n";
+    }
+    if (!SendAll(connection, bytes)) return;
+  }
 }
 
 CStringW CRawServer::Url(const std::string& path) const {

@@ -1,0 +1,150 @@
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "asynchttp/http/HttpRequests.h"
+#include "tests/support/HeapChecks.h"
+#include "tests/support/LogReader.h"
+#include "tests/support/RawServer.h"
+#include "tests/support/Sandbox.h"
+
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+constexpr char kHead[] = "HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n";
+constexpr char kChunkedHead[] = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+constexpr char kOpenEndedHead[] = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+
+ULONGLONG Since(ULONGLONG start) { return GetTickCount64() - start; }
+
+bool ContainsLine(const std::vector<std::string>& log, const std::string& text) {
+  return std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.find(text) != line.npos; });
+}
+
+// One exchange, into memory or into a file, with a deadline of its own.
+struct TExchange {
+  bool ok = true;
+  ULONGLONG elapsedMs = 0;
+  EHttpLimit limit = EHttpLimit::kNone;
+};
+
+TExchange Exchange(const CStringW& url, bool toFile, const THttpLimits& limits) {
+  const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(url, tdwutil::kHttpGet);
+  request->SetLimits(limits);
+  const ULONGLONG start = GetTickCount64();
+  const bool ok = toFile ? request->DownloadToFile(L"limited.bin", false) : request->Send();
+  return {ok, Since(start), request->LimitReached()};
+}
+
+TEST(HttpLimits, EveryExchangeEndsAtItsDeadlineWhateverTheServerDoes) {
+  // Each read waits no longer than its time-out of 30 s, so only the deadline ends these.
+  constexpr DWORD kDeadlineMs = 3000;
+  const struct {
+    const char* name;
+    TRawAnswer answer;
+  } cases[] = {
+      {"a stall before the headers", {.bytes = "", .end = ERawEnd::kStall}},
+      {"a stall after the headers", {.bytes = kHead, .end = ERawEnd::kStall}},
+      {"a trickle", {.bytes = kHead, .tail = ERawTail::kEndless, .trickleMs = 400}},
+      {"a trickle of chunks", {.bytes = kChunkedHead, .tail = ERawTail::kEndlessChunks, .trickleMs = 400}},
+  };
+  for (const auto& [name, answer] : cases) {
+    for (const bool toFile : {false, true}) {
+      CRawServer server({answer});
+      const TExchange exchange = Exchange(server.Url("/slow"), toFile, {.deadlineMs = kDeadlineMs});
+      const std::string what = std::string(name) + (toFile ? ", to a file" : ", into memory");
+      EXPECT_FALSE(exchange.ok) << what;
+      EXPECT_EQ(exchange.limit, EHttpLimit::kDeadline) << what;
+      EXPECT_GE(exchange.elapsedMs, kDeadlineMs - 100) << what;
+      EXPECT_LE(exchange.elapsedMs, kDeadlineMs + 1500) << what;
+      EXPECT_FALSE(Exists(L"limited.bin")) << what;
+    }
+  }
+  const std::vector<std::string> log = ReadLog();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) {
+                            return line.starts_with(
+                                "[ERR] http exchange not done within its limit of 3000 ms, "
+                                "address:http://127.0.0.1:");
+                          }),
+            2 * std::size(cases));
+  // No answer at all, never an HTTP error.
+  EXPECT_FALSE(ContainsLine(log, "http request failed，"));
+}
+
+TEST(HttpLimits, ACancelStopsAnExchangeThatTrickles) {
+  CRawServer server({{.bytes = kHead, .tail = ERawTail::kEndless, .trickleMs = 200}});
+  const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(server.Url("/slow"), tdwutil::kHttpGet);
+  std::atomic<bool> sent = true;
+  std::thread sender([&] { sent = request->Send(); });
+  ASSERT_TRUE(server.RequestArrived().Wait());
+  Sleep(500);
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_TRUE(request->Cancel());
+  sender.join();
+  EXPECT_FALSE(sent);
+  // Wine's WinInet lets the read under way wait for its next byte; Windows' ends it at once.
+  EXPECT_LT(Since(start), 2000u);
+}
+
+// The most memory that the process has committed at any time so far.
+SIZE_T PeakCommit() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return counters.PeakPagefileUsage;
+}
+
+TEST(HttpLimits, AnAnswerLargerThanItsCeilingIsDroppedAndTakesNoMoreThanThat) {
+  const struct {
+    const char* name;
+    TRawAnswer answer;
+    bool toFile;
+    uint64_t ceiling;  // The shipped one for an answer in memory.
+  } cases[] = {
+      {"an answer without end", {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}, false, kMaxAnswerBytes},
+      // When its handle closes, Wine's WinInet reads what is left of a chunked body, to keep the connection;
+      // Windows' does not. These chunks end, so that it can.
+      {"chunks past the ceiling",
+       {.bytes = kChunkedHead, .tail = ERawTail::kEndlessChunks, .tailBytes = 4 * kMaxAnswerBytes},
+       false,
+       kMaxAnswerBytes},
+      {"a download without end", {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}, true, 1 << 20},
+  };
+  {
+    // The first exchange sets up WinInet.
+    CRawServer warmUp({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
+    ASSERT_TRUE(Exchange(warmUp.Url("/"), false, {}).ok);
+  }
+  for (const auto& [name, answer, toFile, ceiling] : cases) {
+    CRawServer server({answer});
+    const SIZE_T before = PeakCommit();
+    const TExchange exchange =
+        Exchange(server.Url("/big?token=secret"), toFile, {.maxBodyBytes = toFile ? ceiling : 0});
+    const SIZE_T growth = PeakCommit() - before;
+    EXPECT_FALSE(exchange.ok) << name;
+    EXPECT_EQ(exchange.limit, EHttpLimit::kBodyCeiling) << name;
+    EXPECT_FALSE(Exists(L"limited.bin")) << name;
+    if (!HeapKeepsFreedBlocks()) {
+      // The ceiling, one read of 100 KiB and what WinInet holds of the stream.
+      EXPECT_LE(growth, ceiling + (1 << 20)) << name << ": " << (growth >> 10) << " KiB more";
+    }
+  }
+  const std::vector<std::string> log = ReadLog();
+  EXPECT_THAT(log, Contains(testing::StartsWith("[ERR] http answer longer than its limit of 16777216 bytes, "
+                                                "dropped, address:http://127.0.0.1:")));
+  EXPECT_THAT(log, Contains(HasSubstr("its limit of 1048576 bytes, dropped, address:")));
+  EXPECT_THAT(log, Contains(HasSubstr("/big?token=******")));
+  EXPECT_FALSE(ContainsLine(log, "secret"));
+}
+
+}  // namespace
