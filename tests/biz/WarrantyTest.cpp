@@ -122,6 +122,15 @@ TEST_F(WarrantyTest, WritesNothingForAnAnswerThatCarriesNoDates) {
   EXPECT_EQ(Cached(L"MachineSN", kSuiteKey), L"<absent>");
 }
 
+TEST_F(WarrantyTest, SyncsOnlyAnAnswerThatIsJson) {
+  for (const auto& [body, synced] : {std::pair{"{}", true}, std::pair{"not JSON", false}}) {
+    Answer(body);
+    TWarrantyInfo warranty;
+    EXPECT_EQ(GetDriverManager().SyncWarranty("", &warranty), synced) << body;
+  }
+  EXPECT_EQ(server.Requests().size(), 2u);
+}
+
 TEST_F(WarrantyTest, UsesTheWarrantyCacheOfThisSerialNumberInAnyCase) {
   PutRegistryText(HKEY_LOCAL_MACHINE, kSuiteKey, L"MachineSN", L"pf3kx7q2");
   PutRegistryText(HKEY_LOCAL_MACHINE, kWarrantyKey, L"WarrantyStartDate", L"2020-01-01");

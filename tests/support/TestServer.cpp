@@ -2,6 +2,7 @@
 #include "tests/support/TestServer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -91,6 +92,8 @@ struct CTestServer::TImpl {
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
   CTestEvent listening;
+  std::atomic<size_t> handshakes = 0;
+  std::atomic<size_t> resets = 0;
 };
 
 CTestServer::CTestServer() : m_impl(new TImpl{std::make_unique<httplib::Server>(), {}, {}}) { Start(); }
@@ -101,6 +104,23 @@ CTestServer::CTestServer(const CStringW& certificate) : m_secure(true) {
   const std::string keyPath = WideToUtf8(CertificatePath(certificate + L".key"));
   m_impl.reset(new TImpl{std::make_unique<httplib::SSLServer>(certificatePath.c_str(), keyPath.c_str()), {}, {}});
   if (!m_impl->server->is_valid()) throw std::runtime_error("Cannot serve HTTPS as " + WideToUtf8(certificate));
+  // A reset handshake pauses at the client's hello, so the server library gives the connection up without
+  // a word, no alert and no close notice; the zero linger makes its close a reset.
+  SSL_CTX_set_client_hello_cb(
+      static_cast<httplib::SSLServer&>(*m_impl->server).ssl_context(),
+      [](SSL* ssl, int* /*alert*/, void* impl) {
+        auto& counts = *static_cast<TImpl*>(impl);
+        ++counts.handshakes;
+        for (size_t left = counts.resets; left > 0;) {
+          if (!counts.resets.compare_exchange_weak(left, left - 1)) continue;
+          const linger abort{1, 0};
+          setsockopt(static_cast<SOCKET>(SSL_get_fd(ssl)), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort),
+                     sizeof(abort));
+          return SSL_CLIENT_HELLO_RETRY;
+        }
+        return SSL_CLIENT_HELLO_SUCCESS;
+      },
+      m_impl.get());
   Start();
 }
 
@@ -171,3 +191,7 @@ size_t CTestServer::Fetches(const std::string& target) const {
   return static_cast<size_t>(std::count_if(m_requests.begin(), m_requests.end(),
                                            [&](const TRecordedRequest& request) { return request.target == target; }));
 }
+
+void CTestServer::ResetHandshakes(size_t count) { m_impl->resets = count; }
+
+size_t CTestServer::Handshakes() const { return m_impl->handshakes; }

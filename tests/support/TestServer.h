@@ -71,6 +71,12 @@ class CTestServer {
   // How many of the requests had that target, query included.
   size_t Fetches(const std::string& target) const;
 
+  // HTTPS only: the next count connections are reset as their TLS handshake begins, before the server
+  // has said anything.
+  void ResetHandshakes(size_t count);
+  // How many TLS handshakes clients have begun, the reset ones included.
+  size_t Handshakes() const;
+
  private:
   struct TImpl;
 

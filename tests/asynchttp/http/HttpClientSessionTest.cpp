@@ -174,6 +174,20 @@ TEST(HttpClientSession, AcceptsOnlyACertificateOfTheTrustedAuthorityForItsHost) 
   }
 }
 
+TEST(HttpClientSession, SendsOnceMoreOverHttpsBeforeItTriesTheOtherAccessType) {
+  CTestServer server(L"localhost");
+  server.Answer("/", {.body = "secure"});
+  server.ResetHandshakes(1);
+  CHttpClientSession session;
+  ASSERT_TRUE(session.Request(server.Url("/"), kHttpGet, true));
+  EXPECT_EQ(session.GetResponseBody(), "secure");
+  // Wine's WinInet follows a failed handshake at once with one of its own at an older protocol version,
+  // which the server refuses; so each failed send is two handshakes.
+  EXPECT_EQ(server.Handshakes(), 3u);
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(g_dwDefaultAccessType, INTERNET_OPEN_TYPE_PRECONFIG) << "the second send went the same way";
+}
+
 TEST(HttpClientSession, RetriesOnceWithTheOtherAccessTypeAndKeepsItForLaterSessions) {
   // The configured settings send through a proxy that refuses; the direct road is open. Wine's WinInet
   // reads the configured proxy of this process alone from http_proxy.

@@ -97,6 +97,8 @@ TEST(HttpWebRequest, DeliversTheOutcomeOnAWorkerAndLivesUntilItsOwnSendReturns) 
   CTestServer server;
   server.Answer("/page", {.body = "hello"});
   server.Answer("/missing", {.status = 404, .body = "gone"});
+  server.Answer("/last", {.status = 299, .body = "still fine"});
+  server.Answer("/choices", {.status = 300, .body = "pick one"});
 
   // The unsent request goes where nothing listens. A server's reset will not do: Wine's WinInet now and
   // then takes it for an orderly end, and that for an answer without a status line.
@@ -108,6 +110,8 @@ TEST(HttpWebRequest, DeliversTheOutcomeOnAWorkerAndLivesUntilItsOwnSendReturns) 
   };
   for (const TCase& expected :
        {TCase{server.Url("/page"), kHttpSucceeded, 200, "hello"},
+        TCase{server.Url("/last"), kHttpSucceeded, 299, "still fine"},
+        TCase{server.Url("/choices"), kHttpErrorStatus, 300, "pick one"},
         TCase{server.Url("/missing"), kHttpErrorStatus, 404, "gone"}, TCase{RefusedUrl(), kHttpNotSent, 400, ""}}) {
     TRequestEnd end;
     TDeliveries deliveries;
