@@ -47,6 +47,8 @@ void CSimulatedMachine::StartRecording() { m_machine->StartRecording(); }
 
 std::vector<sim::TAnsweredCall> CSimulatedMachine::AnsweredCalls() const { return m_machine->AnsweredCalls(); }
 
+std::vector<sim::TKeyOpening> CSimulatedMachine::KeyOpenings() const { return m_machine->KeyOpenings(); }
+
 long CSimulatedMachine::LiveComObjects() { return sim::LiveWmiObjects(); }
 
 CAttachedMachine::CAttachedMachine(const CStringW& path) : CAttachedMachine(GetFile(path)) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <ostream>
 #include <stdexcept>
 
 #include "Common/text/Convert.h"
@@ -39,6 +40,11 @@ int HexDigit(char character) {
 }  // namespace
 
 namespace sim {
+
+void PrintTo(const TKeyOpening& opening, std::ostream* out) {
+  *out << opening.call << ' ' << WideToUtf8(opening.path) << " with access 0x" << std::hex << opening.access
+       << std::dec;
+}
 
 HANDLE CHandleTable::Add(EKind kind, std::shared_ptr<void> object) {
   const HANDLE handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -137,6 +143,17 @@ size_t CMachine::AnsweredBytes(std::string_view call, std::wstring_view subject,
 std::vector<TAnsweredCall> CMachine::AnsweredCalls() {
   const CScopedLock lock(m_lock);
   return m_answered;
+}
+
+void CMachine::NoteKeyOpening(std::string_view call, std::wstring_view path, REGSAM access) {
+  if (!m_recording) return;
+  const CScopedLock lock(m_lock);
+  m_keyOpenings.push_back({std::string(call), CStringW(path), access});
+}
+
+std::vector<TKeyOpening> CMachine::KeyOpenings() {
+  const CScopedLock lock(m_lock);
+  return m_keyOpenings;
 }
 
 DWORD CMachine::GetServiceState(const CStringW& name) {
