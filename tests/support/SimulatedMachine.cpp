@@ -12,8 +12,9 @@ namespace {
 
 std::vector<sim::TAnswer> AllAnswers() {
   std::vector<sim::TAnswer> answers;
-  for (const auto side : {sim::WmiAnswers, sim::FirmwareAnswers, sim::DeviceAnswers, sim::SetupApiAnswers,
-                          sim::DisplayAnswers, sim::RegistryAnswers, sim::ServiceAnswers, sim::AdapterAnswers}) {
+  for (const auto side :
+       {sim::WmiAnswers, sim::FirmwareAnswers, sim::DeviceAnswers, sim::SetupApiAnswers, sim::DisplayAnswers,
+        sim::RegistryAnswers, sim::ServiceAnswers, sim::AdapterAnswers, sim::ClockAnswers}) {
     answers.insert(answers.end(), side().begin(), side().end());
   }
   return answers;

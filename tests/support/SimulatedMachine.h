@@ -14,7 +14,7 @@ class CImportPatch;
 }  // namespace sim
 
 // A machine described by a JSON file (tests/machines/*.json), put under the modules that are attached to
-// it: their calls to WMI, SMBIOS, devices, SetupAPI, displays, services, adapters and the
+// it: their calls to WMI, SMBIOS, devices, SetupAPI, displays, services, adapters, the clock and the
 // hardware's registry keys reach it in place of Windows, and it answers them as the drivers and services
 // would. Any call that it answers can be made to fail with "failures": [{"call": "DeviceIoControl",
 // "subject": "0x4D02C"}], where the subject is part of the call's query, namespace, class and property

@@ -11,9 +11,8 @@
 namespace {
 
 // The members of a machine description. Anything else is a mistake in it.
-constexpr std::string_view kMembers[] = {"adapters", "batteries", "disks",    "failures", "installedMemoryKb",
-                                         "monitors", "power",     "services", "smbios",   "volumes",
-                                         "wmi"};
+constexpr std::string_view kMembers[] = {"adapters", "batteries", "disks",  "failures", "installedMemoryKb", "monitors",
+                                         "power",    "services",  "smbios", "time",     "volumes",           "wmi"};
 
 struct TServiceState {
   std::string_view name;
