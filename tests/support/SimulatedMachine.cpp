@@ -12,8 +12,9 @@ namespace {
 
 std::vector<sim::TAnswer> AllAnswers() {
   std::vector<sim::TAnswer> answers;
-  for (const auto side : {sim::WmiAnswers, sim::FirmwareAnswers, sim::DeviceAnswers, sim::SetupApiAnswers,
-                          sim::DisplayAnswers, sim::RegistryAnswers, sim::ServiceAnswers, sim::AdapterAnswers}) {
+  for (const auto side :
+       {sim::WmiAnswers, sim::FirmwareAnswers, sim::DeviceAnswers, sim::SetupApiAnswers, sim::DisplayAnswers,
+        sim::RegistryAnswers, sim::ServiceAnswers, sim::AdapterAnswers, sim::ClockAnswers}) {
     answers.insert(answers.end(), side().begin(), side().end());
   }
   return answers;
@@ -46,6 +47,8 @@ void CSimulatedMachine::Attach(HMODULE module) {
 void CSimulatedMachine::StartRecording() { m_machine->StartRecording(); }
 
 std::vector<sim::TAnsweredCall> CSimulatedMachine::AnsweredCalls() const { return m_machine->AnsweredCalls(); }
+
+std::vector<sim::TKeyOpening> CSimulatedMachine::KeyOpenings() const { return m_machine->KeyOpenings(); }
 
 long CSimulatedMachine::LiveComObjects() { return sim::LiveWmiObjects(); }
 

@@ -14,13 +14,14 @@ class CImportPatch;
 }  // namespace sim
 
 // A machine described by a JSON file (tests/machines/*.json), put under the modules that are attached to
-// it: their calls to WMI, SMBIOS, devices, SetupAPI, displays, services, adapters and the hardware's
-// registry keys reach it in place of Windows, and it answers them as the drivers and services would. Any
-// call that it answers can be made to fail with "failures": [{"call": "DeviceIoControl", "subject": "0x4D02C"}],
-// where the subject is part of the call's query, namespace, class and property ("Win32_BIOS.Name"), path,
-// control code or service name, or with "whole": true all of it. With "short": "one byte", "half" or "all"
-// the call succeeds instead with that much less of its answer: a device request, a registry value or the
-// SMBIOS table. It can record the calls that it answers.
+// it: their calls to WMI, SMBIOS, devices, SetupAPI, displays, services, adapters, the clock and the
+// hardware's registry keys reach it in place of Windows, and it answers them as the drivers and services
+// would. Any call that it answers can be made to fail with "failures": [{"call": "DeviceIoControl",
+// "subject": "0x4D02C"}], where the subject is part of the call's query, namespace, class and property
+// ("Win32_BIOS.Name"), path, control code or service name, or with "whole": true all of it. With "short":
+// "one byte", "half" or "all" the call succeeds instead with that much less of its answer: a device
+// request, a registry value or the SMBIOS table. It can record the calls that it answers, and the access
+// that each opening of a registry key asks, Windows' keys as well as its own.
 //
 // One machine at a time, for as long as it lives. Its constructor and Attach throw std::runtime_error for
 // a description that is not a machine.
@@ -37,6 +38,8 @@ class CSimulatedMachine {
   // The calls answered since StartRecording, in their order, as a failure would name them.
   void StartRecording();
   std::vector<sim::TAnsweredCall> AnsweredCalls() const;
+  // The registry keys opened and created since StartRecording, in their order.
+  std::vector<sim::TKeyOpening> KeyOpenings() const;
   // The machine's WMI objects that a client still holds, of this machine and of any before it.
   static long LiveComObjects();
 

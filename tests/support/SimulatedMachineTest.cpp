@@ -178,6 +178,10 @@ TEST(SimulatedMachine, AnswersSmartThroughTheDiskDriverOnlyWithRoomForTheSector)
   DWORD written = 0;
   EXPECT_FALSE(DeviceIoControl(disk.Get(), SMART_RCV_DRIVE_DATA, &command, sizeof(command) - 1, answer.data(), 527,
                                &written, nullptr));
+  command.cBufferSize = 256;
+  EXPECT_FALSE(DeviceIoControl(disk.Get(), SMART_RCV_DRIVE_DATA, &command, sizeof(command) - 1, answer.data(), 528,
+                               &written, nullptr));
+  command.cBufferSize = 512;
   ASSERT_TRUE(DeviceIoControl(disk.Get(), SMART_RCV_DRIVE_DATA, &command, sizeof(command) - 1, answer.data(), 528,
                               &written, nullptr));
   EXPECT_EQ(written, 528u);

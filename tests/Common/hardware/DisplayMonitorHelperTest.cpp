@@ -19,6 +19,7 @@ struct TMonitorSpec {
   int width, height, hz;
   std::vector<std::array<int, 3>> modes;
   std::optional<CEdidFixture> edid;
+  std::optional<int> state = {};  // The monitor's state flags, when not active and attached.
 };
 
 // Monitor n, from 1, is alone on \\.\DISPLAYn. The instance numbers keep equal models apart.
@@ -40,6 +41,7 @@ std::string MachineOf(const std::vector<TMonitorSpec>& specs, const char* failur
       monitor["modes"].append(mode);
     }
     if (spec.edid) monitor["edid"] = spec.edid->Hex();
+    if (spec.state) monitor["state"] = *spec.state;
     machine["monitors"].append(monitor);
   }
   return WriteJson(machine).insert(1, std::string("\"failures\": ") + failures + ",");
@@ -132,6 +134,18 @@ TEST(DisplayMonitors, KeepOneEntryPerModelAndTakeTheScreenSizeWhereTheEdidHasNon
       testing::ElementsAre(Field("Name", "Generic PnP Monitor"), Field("DeviceName", "\\\\.\\DISPLAY4\\Monitor0"),
                            Field("Manufacture", "Unknown Manufacturer"), Field("SerialNumber", "00")));
   EXPECT_EQ(monitors[3].physicalWidth, screenWidth);
+}
+
+TEST(DisplayMonitors, LeaveOutAMonitorThatIsNotBothActiveAndAttached) {
+  const CAttachedMachine machine(MachineOf({
+      {"ACT0001", 1920, 1080, 60, {}, std::nullopt, DISPLAY_DEVICE_ACTIVE},
+      {"ATT0002", 1920, 1080, 60, {}, std::nullopt, DISPLAY_DEVICE_ATTACHED},
+      {"BTH0003", 1920, 1080, 60, {}, std::nullopt, DISPLAY_DEVICE_ACTIVE | DISPLAY_DEVICE_ATTACHED},
+  }));
+  std::vector<DISPLAY_DEVICEW> devices;
+  EXPECT_TRUE(GetCurrentMonitor(devices));
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_STREQ(devices[0].DeviceName, L"\\\\.\\DISPLAY3\\Monitor0");
 }
 
 // Monitor n has the model MON(100 - n), so that \\.\DISPLAY10's entry comes first in the map, and an

@@ -14,7 +14,8 @@
 #include "tests/support/SimulatedMachine.h"
 
 // A simulated machine with only what the identity rules read: the product, the BIOS version, the board's
-// serial, the firmware's table and at most one adapter, on a PCI bus. An empty text leaves its property out.
+// serial, the firmware's table, at most one adapter, on a PCI bus, and the clock. An empty text leaves its
+// property out.
 struct TIdentityMachine {
   std::string vendor = {};
   std::string name = {};
@@ -25,6 +26,7 @@ struct TIdentityMachine {
   std::optional<TBytes> smbios = {};       // The raw table, header included.
   std::vector<std::string> failures = {};  // Calls that fail, whatever their subject.
   std::string mac = {};                    // 12 hexadecimal digits.
+  std::string time = {};                   // UTC, "YYYY-MM-DD hh:mm:ss.mmm"; Windows' clock when empty.
 
   std::string Json() const {
     Json::Value machine;
@@ -70,6 +72,7 @@ struct TIdentityMachine {
       adapter["pnp"] = "PCI\\VEN_8086&DEV_15F3&SUBSYS_00008086&REV_03\\3&11583659&0&FE";
       machine["adapters"].append(adapter);
     }
+    if (!time.empty()) machine["time"] = time;
     return WriteJson(machine);
   }
 };

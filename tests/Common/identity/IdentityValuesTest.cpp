@@ -119,6 +119,26 @@ TEST_F(IdentityValues, TheTokenTimeIsUtcTakenForLocalTime) {
   EXPECT_GE(_wtoi64(text.Mid(22, 10)), seconds);
 }
 
+class IdentityValuesAtAFixedTime : public IdentityValues {
+ protected:
+  IdentityValuesAtAFixedTime()
+      : IdentityValues(TIdentityMachine{
+            .vendor = "Acme", .name = "XYZ 15", .mac = "001a2b3c4d5e", .time = "2024-05-06 07:08:09.007"}
+                           .Json()) {}
+};
+
+// 07:08:09 UTC is 1714979289 in Unix time, 28800 more than the token tells at UTC+8; and the milliseconds
+// keep three digits below 100.
+TEST_F(IdentityValuesAtAFixedTime, TellTheTokenTimeWithThreeDigitsOfMilliseconds) {
+  _putenv("TZ=CST-8");
+  _tzset();
+  CStringW time;
+  const CStringW token = GetCtsTokenAndTime(time);
+  EXPECT_EQ(WideToUtf8(time), "1714950489007");
+  EXPECT_EQ(Decrypted(token), "-||00-1A-2B-3C-4D-5E||1714950489007");
+  EXPECT_EQ(WideToUtf8(BuildCtsTokenText()), "-||00-1A-2B-3C-4D-5E||1714950489007");
+}
+
 // The record as the services' format gives it, with the values that the machine, the suite's files and
 // Windows hold, escaped for JSON; and the 1024 bytes that the encrypted text must fit.
 TEST_F(IdentityValues, TheDeviceRecordKeepsItsOrderAndEscapesItsValues) {

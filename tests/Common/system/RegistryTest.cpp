@@ -9,6 +9,7 @@
 #include "Common/system/ConsoleUser.h"
 #include "Common/system/Registry.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/SimulatedMachine.h"
 
 namespace {
 
@@ -126,6 +127,27 @@ TEST(Registry, WritesTextsWithoutTerminatorAndReadsThemBack) {
   EXPECT_EQ(text, L"lan-7");
   EXPECT_TRUE(RegReadHklmStringEx(L"Software\\Ostrel\\Tidewatch", L"WlanLanId", KEY_WOW64_64KEY, text));
   EXPECT_EQ(text, L"lan-7");
+}
+
+// A 32-bit Wine has one registry view, so only the access that each opening asks for tells the view.
+TEST(Registry, AsksForTheViewThatEachReaderAndWriterIsFor) {
+  constexpr wchar_t kVersionKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion";
+  CSimulatedMachine machine("{}");
+  machine.Attach(GetModuleHandleW(nullptr));
+  PutRegistryText(HKEY_CURRENT_USER, kKey, L"Text", L"abc");
+  machine.StartRecording();
+  CStringW text;
+  EXPECT_TRUE(RegReadString(kKey, L"Text", HKEY_CURRENT_USER, text));
+  EXPECT_TRUE(RegReadHklmString(kVersionKey, L"ProductName", false, text));
+  EXPECT_TRUE(RegWriteValue(kKey, L"Text", L"abc", true, HKEY_CURRENT_USER));
+  EXPECT_TRUE(RegWriteValue(kKey, L"Text", L"abc", false, HKEY_CURRENT_USER));
+  const std::vector<sim::TKeyOpening> expected = {
+      {"RegOpenKeyExW", kKey, KEY_READ | KEY_WOW64_64KEY},  // The string reader always reads the 64-bit view.
+      {"RegOpenKeyExW", kVersionKey, KEY_READ},
+      {"RegCreateKeyExW", kKey, KEY_ALL_ACCESS | KEY_WOW64_64KEY},
+      {"RegCreateKeyExW", kKey, KEY_ALL_ACCESS},
+  };
+  EXPECT_EQ(machine.KeyOpenings(), expected);
 }
 
 TEST(Registry, DwordsGoBothWaysAndLargerValuesAreRefused) {

@@ -26,5 +26,6 @@ std::span<const TAnswer> DisplayAnswers();
 std::span<const TAnswer> RegistryAnswers();
 std::span<const TAnswer> ServiceAnswers();
 std::span<const TAnswer> AdapterAnswers();
+std::span<const TAnswer> ClockAnswers();
 
 }  // namespace sim

@@ -112,6 +112,8 @@ class CDisk final : public sim::CDevice {
     SENDCMDINPARAMS command;
     if (input.size() < kInputSize) return sim::Refuse(error, ERROR_INVALID_PARAMETER);
     std::memcpy(&command, input.data(), kInputSize);
+    // Both commands read one sector, and the driver takes no other size.
+    if (command.cBufferSize != kSectorSize) return sim::Refuse(error, ERROR_INVALID_PARAMETER);
     if (output.size() < kOutputHeaderSize + kSectorSize) return sim::Refuse(error, ERROR_INSUFFICIENT_BUFFER);
 
     TTaskFile registers;

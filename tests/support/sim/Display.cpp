@@ -1,7 +1,8 @@
 // Display adapters, monitors and their modes. "monitors": [{"id": "MONITOR\\ABC1234\\{guid}\\0001",
-// "width": 1920, "height": 1080, "hz": 60, "edid": "hex"}], with "name", "adapter", "bits" and "modes"
-// ([[width, height, hz], …], the current mode when absent) where the defaults do not do. The monitors
-// stand side by side, the first one primary. The machine has no display but these.
+// "width": 1920, "height": 1080, "hz": 60, "edid": "hex"}], with "name", "adapter", "bits", "modes"
+// ([[width, height, hz], …], the current mode when absent) and "state" (the monitor's state flags, active
+// and attached when absent) where the defaults do not do. The monitors stand side by side, the first one
+// primary. The machine has no display but these.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr DWORD kDefaultBits = 32;
+constexpr int kDefaultState = DISPLAY_DEVICE_ACTIVE | DISPLAY_DEVICE_ATTACHED;
 constexpr wchar_t kMonitorInterface[] = L"{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}";
 
 struct TMode {
@@ -123,7 +125,7 @@ BOOL WINAPI AnswerEnumDisplayDevicesW(LPCWSTR device, DWORD index, DISPLAY_DEVIC
     Copy(record->DeviceName, std::size(record->DeviceName), monitor.adapter + L"\\Monitor0");
     Copy(record->DeviceString, std::size(record->DeviceString),
          monitor.description["name"].WideText().value_or(L"Generic PnP Monitor").View());
-    record->StateFlags = DISPLAY_DEVICE_ACTIVE | DISPLAY_DEVICE_ATTACHED;
+    record->StateFlags = static_cast<DWORD>(monitor.description["state"].Int().value_or(kDefaultState));
     id = monitor.description["id"].WideText().value_or(L"").View();
     if (flags & EDD_GET_DEVICE_INTERFACE_NAME) {
       id = L"\\\\?\\DISPLAY#" + monitor.model + L"#" + std::to_wstring(*adapter + 1) + L"#" + kMonitorInterface;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <ostream>
 #include <stdexcept>
 
 #include "Common/text/Convert.h"
@@ -10,9 +11,8 @@
 namespace {
 
 // The members of a machine description. Anything else is a mistake in it.
-constexpr std::string_view kMembers[] = {"adapters", "batteries", "disks",    "failures", "installedMemoryKb",
-                                         "monitors", "power",     "services", "smbios",   "volumes",
-                                         "wmi"};
+constexpr std::string_view kMembers[] = {"adapters", "batteries", "disks",  "failures", "installedMemoryKb", "monitors",
+                                         "power",    "services",  "smbios", "time",     "volumes",           "wmi"};
 
 struct TServiceState {
   std::string_view name;
@@ -39,6 +39,11 @@ int HexDigit(char character) {
 }  // namespace
 
 namespace sim {
+
+void PrintTo(const TKeyOpening& opening, std::ostream* out) {
+  *out << opening.call << ' ' << WideToUtf8(opening.path) << " with access 0x" << std::hex << opening.access
+       << std::dec;
+}
 
 HANDLE CHandleTable::Add(EKind kind, std::shared_ptr<void> object) {
   const HANDLE handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -137,6 +142,17 @@ size_t CMachine::AnsweredBytes(std::string_view call, std::wstring_view subject,
 std::vector<TAnsweredCall> CMachine::AnsweredCalls() {
   const CScopedLock lock(m_lock);
   return m_answered;
+}
+
+void CMachine::NoteKeyOpening(std::string_view call, std::wstring_view path, REGSAM access) {
+  if (!m_recording) return;
+  const CScopedLock lock(m_lock);
+  m_keyOpenings.push_back({std::string(call), CStringW(path), access});
+}
+
+std::vector<TKeyOpening> CMachine::KeyOpenings() {
+  const CScopedLock lock(m_lock);
+  return m_keyOpenings;
 }
 
 DWORD CMachine::GetServiceState(const CStringW& name) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,16 @@ struct TAnsweredCall {
   friend bool operator==(const TAnsweredCall&, const TAnsweredCall&) = default;
 };
 
+// A registry key that a patched module opened or created, with the access that it asked for.
+struct TKeyOpening {
+  std::string call;  // RegOpenKeyExW, RegCreateKeyExW, ...
+  CStringW path;     // Below the key that the call was given.
+  REGSAM access;
+
+  friend bool operator==(const TKeyOpening&, const TKeyOpening&) = default;
+};
+void PrintTo(const TKeyOpening& opening, std::ostream* out);
+
 // The machine that the patched modules see: its description, and what has changed since it started.
 class CMachine {
  public:
@@ -70,6 +81,9 @@ class CMachine {
   // The calls answered since the recording began, in their order.
   void StartRecording() { m_recording = true; }
   std::vector<TAnsweredCall> AnsweredCalls();
+  // While the machine records, notes the opening of a key, the machine's or Windows'.
+  void NoteKeyOpening(std::string_view call, std::wstring_view path, REGSAM access);
+  std::vector<TKeyOpening> KeyOpenings();
 
   CHandleTable& Handles() { return m_handles; }
 
@@ -87,6 +101,7 @@ class CMachine {
   std::map<CStringW, DWORD> m_serviceStates;  // Upper-case names.
   std::atomic<bool> m_recording = false;
   std::vector<TAnsweredCall> m_answered;
+  std::vector<TKeyOpening> m_keyOpenings;
 };
 
 // The machine now attached. Only the calls that it answers reach it, and only while it is attached.

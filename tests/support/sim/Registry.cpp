@@ -1,6 +1,8 @@
 // The parts of the registry that describe hardware: the monitors' keys under Enum\DISPLAY, with their
 // EDID, and the network connections' keys, with their PnP instance ids. These keys come from the machine
-// alone; the rest of the registry is Windows' own. Only reading is answered.
+// alone; the rest of the registry is Windows' own. Only reading is answered. Every key that is opened or
+// created, the machine's or Windows', is noted with the access asked for, which tells the registry view
+// that a 32-bit process asked for even where Windows has one view only.
 #include <windows.h>
 
 #include <algorithm>
@@ -129,13 +131,24 @@ std::optional<LSTATUS> OpenMachineKey(HKEY root, std::wstring_view path, HKEY* r
 }
 
 LSTATUS WINAPI AnswerRegOpenKeyExW(HKEY root, LPCWSTR path, DWORD options, REGSAM access, HKEY* result) {
+  sim::Machine().NoteKeyOpening("RegOpenKeyExW", path ? path : L"", access);
   if (const auto answer = OpenMachineKey(root, path ? path : L"", result)) return *answer;
   return SIM_REAL("advapi32.dll", RegOpenKeyExW)(root, path, options, access, result);
 }
 
 LSTATUS WINAPI AnswerRegOpenKeyExA(HKEY root, LPCSTR path, DWORD options, REGSAM access, HKEY* result) {
-  if (const auto answer = OpenMachineKey(root, AnsiToWide(path).View(), result)) return *answer;
+  const CStringW widePath = AnsiToWide(path);
+  sim::Machine().NoteKeyOpening("RegOpenKeyExA", widePath.View(), access);
+  if (const auto answer = OpenMachineKey(root, widePath.View(), result)) return *answer;
   return SIM_REAL("advapi32.dll", RegOpenKeyExA)(root, path, options, access, result);
+}
+
+// Keys are created in Windows' registry alone.
+LSTATUS WINAPI AnswerRegCreateKeyExW(HKEY root, LPCWSTR path, DWORD reserved, LPWSTR type, DWORD options, REGSAM access,
+                                     SECURITY_ATTRIBUTES* security, HKEY* result, DWORD* disposition) {
+  sim::Machine().NoteKeyOpening("RegCreateKeyExW", path ? path : L"", access);
+  return SIM_REAL("advapi32.dll", RegCreateKeyExW)(root, path, reserved, type, options, access, security, result,
+                                                   disposition);
 }
 
 LSTATUS WINAPI AnswerRegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* length, DWORD* reserved, LPWSTR type,
@@ -238,9 +251,10 @@ LSTATUS WINAPI AnswerRegCloseKey(HKEY key) {
 
 const sim::TAnswer kAnswers[] = {
     SIM_ANSWER("advapi32.dll", RegOpenKeyExW),    SIM_ANSWER("advapi32.dll", RegOpenKeyExA),
-    SIM_ANSWER("advapi32.dll", RegEnumKeyExW),    SIM_ANSWER("advapi32.dll", RegEnumKeyW),
-    SIM_ANSWER("advapi32.dll", RegQueryValueExW), SIM_ANSWER("advapi32.dll", RegQueryValueExA),
-    SIM_ANSWER("advapi32.dll", RegQueryInfoKeyW), SIM_ANSWER("advapi32.dll", RegCloseKey),
+    SIM_ANSWER("advapi32.dll", RegCreateKeyExW),  SIM_ANSWER("advapi32.dll", RegEnumKeyExW),
+    SIM_ANSWER("advapi32.dll", RegEnumKeyW),      SIM_ANSWER("advapi32.dll", RegQueryValueExW),
+    SIM_ANSWER("advapi32.dll", RegQueryValueExA), SIM_ANSWER("advapi32.dll", RegQueryInfoKeyW),
+    SIM_ANSWER("advapi32.dll", RegCloseKey),
 };
 
 }  // namespace
