@@ -43,11 +43,12 @@ class BatteryVerdict : public testing::Test {
   }
 
   // The battery's state in one hardware report of the DLL on the worn laptop.
-  CStringW ReportedHealth() {
+  CStringW ReportedHealth(size_t* categories = nullptr) {
     if (!m_plugin) m_plugin = std::make_unique<CLoadedPlugin>();
     CSimulatedMachine machine(WornLaptop());
     machine.Attach(m_plugin->Module());
     const TResponses responses = m_plugin->Ask(L"Get-HardwareInfo");
+    if (categories) *categories = responses.size();
     CStringW health = L"no battery";
     for (const auto& response : responses) {
       const auto& hardware = static_cast<const CHardwareInfoResponse&>(*response);
@@ -87,6 +88,26 @@ TEST_F(BatteryVerdict, CountsTheBatteryGoodWhenTheServiceIsDown) {
   EXPECT_EQ(ReportedHealth(), L"good");
   EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, kWarrantyKey, L"ProductDate"), L"<absent>");
+}
+
+TEST_F(BatteryVerdict, AnswersEveryCategoryWithinTheDeadlineWhenTheServiceTrickles) {
+  // A byte every 20 s: no read waits long enough for its time-out of 30 s to end it.
+  InstallDeployment("localhost:" + std::to_string(server.Port()));
+  server.Answer(kWarrantyPath,
+                {.body = R"({"err_code":0,"data":[{"ProductDate":"2019-05-20"}]})", .trickleMs = 20'000});
+
+  const ULONGLONG start = GetTickCount64();
+  size_t categories = 0;
+  EXPECT_EQ(ReportedHealth(&categories), L"good");
+  const ULONGLONG elapsed = GetTickCount64() - start;
+  EXPECT_EQ(categories, 9u);
+  EXPECT_GE(elapsed, 60'000u);
+  EXPECT_LT(elapsed, 75'000u);
+  EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, kWarrantyKey, L"ProductDate"), L"<absent>");
+  // The report has let go of the plug-in, and the next one asks again.
+  server.Answer(kWarrantyPath, {.body = R"({"err_code":0,"data":[{"ProductDate":"2019-05-20"}]})"});
+  EXPECT_EQ(ReportedHealth(&categories), L"bad");
+  EXPECT_EQ(categories, 9u);
 }
 
 TEST_F(BatteryVerdict, CountsTheBatteryGoodWhenNoServiceIsConfigured) {

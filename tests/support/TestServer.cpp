@@ -37,7 +37,7 @@ void Fill(const TTestAnswer& answer, httplib::Response& response) {
   response.status = answer.status;
   for (const auto& [name, value] : answer.headers) response.set_header(name, value);
   const std::string type = response.has_header("Content-Type") ? response.get_header_value("Content-Type") : "";
-  if (answer.generatedLength == 0 && !answer.chunked) {
+  if (answer.generatedLength == 0 && !answer.chunked && !answer.trickleMs) {
     response.body = answer.body;
     return;
   }
@@ -49,7 +49,22 @@ void Fill(const TTestAnswer& answer, httplib::Response& response) {
   auto piece = [start, fixed](uint64_t offset, size_t count) {
     return fixed.empty() ? GeneratedBytes(start + offset, count) : fixed.substr(offset, count);
   };
-  if (answer.chunked) {
+  if (const DWORD trickleMs = answer.trickleMs) {
+    response.set_chunked_content_provider(type, [=](size_t offset, httplib::DataSink& sink) {
+      if (offset >= length) {
+        sink.done();
+        return true;
+      }
+      // A client that has gone ends the wait.
+      constexpr DWORD kLookMs = 100;
+      for (DWORD waited = 0; waited < trickleMs; waited += kLookMs) {
+        if (!sink.is_writable()) return false;
+        Sleep(kLookMs);
+      }
+      const std::string bytes = piece(offset, 1);
+      return sink.write(bytes.data(), bytes.size());
+    });
+  } else if (answer.chunked) {
     response.set_chunked_content_provider(type, [=](size_t offset, httplib::DataSink& sink) {
       if (offset >= length) {
         sink.done();

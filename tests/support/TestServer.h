@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,6 +41,8 @@ struct TTestAnswer {
   uint64_t generatedOffset = 0;
   // Sends the body in chunks, without Content-Length.
   bool chunked = false;
+  // When not 0, the body goes in chunks of one byte, one every this many ms.
+  DWORD trickleMs = 0;
 };
 
 using TTestHandler = std::function<TTestAnswer(const TRecordedRequest& request)>;
