@@ -98,6 +98,8 @@ class CHttpClientSession {
   bool IsShortBody(int64_t received) const;
   bool ReadHeaders(char* buffer, int size);
   bool ReadArrived(char* buffer, DWORD size, DWORD& count);
+  // The Content-Length that the headers give; 0 without one.
+  uint64_t PromisedLength() const;
   // Closed, or out of time: either way nothing more is sent or read.
   bool IsClosed() const { return m_closed.load() || m_expired.load(); }
   // Before each blocking step: false once the deadline has passed. Otherwise no step may wait for longer

@@ -48,6 +48,14 @@ bool CHttpClientSession::ReadHeaders(char* buffer, int size) {
   return false;
 }
 
+uint64_t CHttpClientSession::PromisedLength() const {
+  wchar_t text[32] = {};
+  DWORD size = sizeof(text) - sizeof(wchar_t);
+  if (!HttpQueryInfoW(RequestHandle(), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return 0;
+  const int64_t length = _wtoi64(text);
+  return length > 0 ? static_cast<uint64_t>(length) : 0;
+}
+
 bool CHttpClientSession::IsShortBody(int64_t received) const {
   const THttpContentLength promised = m_headers->GetContentLength();
   return promised.known && received < promised.length && !HasNoBody(GetStatus());
@@ -65,13 +73,15 @@ bool CHttpClientSession::ReadResponse(int) {
     if (count == 0) break;
     const uint64_t needed = m_body.size() + count;
     if (needed > ceiling) {
+      std::string().swap(m_body);  // No answer, and its room goes back at once.
       ReachLimit(EHttpLimit::kBodyCeiling, ERROR_FILE_TOO_LARGE);
       return false;
     }
-    // The string would otherwise double its room past the ceiling.
+    // Past the first reservation the room is taken once, for the promised length or else for the ceiling:
+    // a string that doubled its room would hold the old room and the new one at once.
     if (needed > m_body.capacity()) {
-      m_body.reserve(
-          static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(needed, 2 * m_body.capacity()), ceiling)));
+      const uint64_t promised = PromisedLength();
+      m_body.reserve(static_cast<size_t>(promised >= needed && promised <= ceiling ? promised : ceiling));
     }
   }
   if (!ReadHeaders(buffer.get(), kBodyCapacity)) return false;

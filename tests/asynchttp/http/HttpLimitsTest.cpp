@@ -97,12 +97,45 @@ TEST(HttpLimits, ACancelStopsAnExchangeThatTrickles) {
   EXPECT_LT(Since(start), 2000u);
 }
 
-// The most memory that the process has committed at any time so far.
-SIZE_T PeakCommit() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-  return counters.PeakPagefileUsage;
-}
+// The most memory that the process commits while this lives, above what it had at the start. Wine's own
+// peak leaves out the large blocks, which its heap takes from the system and gives back one by one.
+class CCommitWatch {
+ public:
+  // The sampler's own stack is committed before the first sample.
+  CCommitWatch() {
+    m_sampler = std::thread([this] {
+      m_start = m_most = Commit();
+      m_started.Set();
+      while (!m_stop) {
+        m_most = std::max(m_most.load(), Commit());
+        Sleep(1);
+      }
+    });
+    static_cast<void>(m_started.Wait());
+  }
+  ~CCommitWatch() { Stop(); }
+  SIZE_T Growth() {
+    Stop();
+    return m_most - m_start;
+  }
+
+ private:
+  static SIZE_T Commit() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PagefileUsage;
+  }
+  void Stop() {
+    m_stop = true;
+    if (m_sampler.joinable()) m_sampler.join();
+  }
+
+  std::atomic<SIZE_T> m_start = 0;
+  std::atomic<SIZE_T> m_most = 0;
+  CTestEvent m_started;
+  std::atomic<bool> m_stop = false;
+  std::thread m_sampler;
+};
 
 TEST(HttpLimits, AnAnswerLargerThanItsCeilingIsDroppedAndTakesNoMoreThanThat) {
   const struct {
@@ -127,16 +160,17 @@ TEST(HttpLimits, AnAnswerLargerThanItsCeilingIsDroppedAndTakesNoMoreThanThat) {
   }
   for (const auto& [name, answer, toFile, ceiling] : cases) {
     CRawServer server({answer});
-    const SIZE_T before = PeakCommit();
+    CCommitWatch commit;
     const TExchange exchange =
         Exchange(server.Url("/big?token=secret"), toFile, {.maxBodyBytes = toFile ? ceiling : 0});
-    const SIZE_T growth = PeakCommit() - before;
+    const SIZE_T growth = commit.Growth();
     EXPECT_FALSE(exchange.ok) << name;
     EXPECT_EQ(exchange.limit, EHttpLimit::kBodyCeiling) << name;
     EXPECT_FALSE(Exists(L"limited.bin")) << name;
     if (!HeapKeepsFreedBlocks()) {
-      // The ceiling, one read of 100 KiB and what WinInet holds of the stream.
-      EXPECT_LE(growth, ceiling + (1 << 20)) << name << ": " << (growth >> 10) << " KiB more";
+      // The ceiling; beside it the first reservation and one read, of 100 KiB each, and the buffers of
+      // WinInet and of the server in this process, which a download with nothing in memory takes too.
+      EXPECT_LE(growth, ceiling + (2 << 20)) << name << ": " << (growth >> 10) << " KiB more";
     }
   }
   const std::vector<std::string> log = ReadLog();
