@@ -169,8 +169,9 @@ TEST(HttpLimits, AnAnswerLargerThanItsCeilingIsDroppedAndTakesNoMoreThanThat) {
     EXPECT_FALSE(Exists(L"limited.bin")) << name;
     if (!HeapKeepsFreedBlocks()) {
       // The ceiling; beside it the first reservation and one read, of 100 KiB each, and the buffers of
-      // WinInet and of the server in this process, which a download with nothing in memory takes too.
-      EXPECT_LE(growth, ceiling + (2 << 20)) << name << ": " << (growth >> 10) << " KiB more";
+      // WinInet and of the server in this process, which a download with nothing in memory takes too: 1 to
+      // 3 MiB, more on a busy machine. A string that doubled its room would take 8 MiB more.
+      EXPECT_LE(growth, ceiling + (4 << 20)) << name << ": " << (growth >> 10) << " KiB more";
     }
   }
   const std::vector<std::string> log = ReadLog();
