@@ -35,9 +35,13 @@ CStringW FetchPicture(const CStringW& folder, const CStringW& url, EPictureName 
   if (!folder.IsEmpty() && !IsDirectory(folder)) CreateFolderTree(folder);
   const CStringW path = JoinPath(folder, PictureFileName(url, naming));
   for (int attempt = 0; attempt < attempts && !IsHad(path, limits.maxBodyBytes); ++attempt) {
-    // A download starts from an empty file of its own, so the earlier one goes first.
+    // A download starts from an empty file of its own, so the earlier one goes first. It lands under
+    // another name, so that what a host that ends during it leaves is never taken for the picture.
     if (FileExists(path)) DeleteFileForce(path);
-    HttpDownloadFile(false, url, path, {}, limits);
+    const CStringW part = path + L".part";
+    if (HttpDownloadFile(false, url, part, {}, limits) && !MoveFileExW(part, path, MOVEFILE_REPLACE_EXISTING)) {
+      DeleteFileForce(part);
+    }
   }
   return IsHad(path, limits.maxBodyBytes) ? path : CStringW();
 }

@@ -66,28 +66,36 @@ void CHttpClientSession::SplitUrl(const CStringW& url, CStringW& scheme, CString
   }
 }
 
+// Deleting a timer waits for a call of it that is under way, which uses the session.
+static BOOL WINAPI DeleteTimerWaiting(HANDLE timer) {
+  return DeleteTimerQueueTimer(nullptr, timer, INVALID_HANDLE_VALUE);
+}
+using CTimerQueueTimer = CUniqueHandle<TNullHandleTraits<HANDLE, DeleteTimerWaiting>>;
+
 bool CHttpClientSession::Request(const CStringW& url, int method, bool closeAfter) {
   m_limitReached = EHttpLimit::kNone;
   m_expired = false;
   m_deadline.Start(m_limits.deadlineMs);
-  // Without a timer the time-outs of each step still hold the exchange to its deadline, later.
-  HANDLE timer = nullptr;
-  if (!CreateTimerQueueTimer(&timer, nullptr, OnDeadlineTimer, this, m_limits.deadlineMs, kDeadlineRecheckMs,
-                             WT_EXECUTEDEFAULT)) {
-    timer = nullptr;
+  bool success = false;
+  {
+    // Without a timer the time-outs of each step still hold the exchange to its deadline, later.
+    HANDLE timer = nullptr;
+    const CTimerQueueTimer owner(CreateTimerQueueTimer(&timer, nullptr, OnDeadlineTimer, this, m_limits.deadlineMs,
+                                                       kDeadlineRecheckMs, WT_EXECUTEDEFAULT)
+                                     ? timer
+                                     : nullptr);
+    success = Exchange(url, method, closeAfter);
   }
-  const bool success = Exchange(url, method, closeAfter);
-  // Waits for a call of the timer that is under way, which uses this session.
-  if (timer) DeleteTimerQueueTimer(nullptr, timer, INVALID_HANDLE_VALUE);
   if (!success && m_limitReached == EHttpLimit::kNone && m_deadline.Passed()) {
     ReachLimit(EHttpLimit::kDeadline, ERROR_INTERNET_TIMEOUT);
   }
   return success;
 }
 
+// Once is enough: the handles that it closes cannot be opened again.
 void CALLBACK CHttpClientSession::OnDeadlineTimer(void* session, BOOLEAN /*fired*/) {
   auto* const self = static_cast<CHttpClientSession*>(session);
-  if (!self->m_deadline.Passed()) return;
+  if (self->m_expired || !self->m_deadline.Passed()) return;
   const CScopedLock lock(self->m_lock);
   self->m_expired = true;
   self->CloseHandles();

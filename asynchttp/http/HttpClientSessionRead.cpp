@@ -10,6 +10,8 @@ namespace {
 
 constexpr DWORD kDataWaitMs = 5000;
 constexpr DWORD kPollMs = 100;
+// The most room that an answer without a length takes step by step; past it, the ceiling's room is taken.
+constexpr uint64_t kSmallAnswerBytes = 1 << 20;
 
 // Answers that have no body by definition.
 bool HasNoBody(int status) { return (status >= 100 && status < 200) || status == 204 || status == 304; }
@@ -26,14 +28,26 @@ void CHttpClientSession::WaitForData() {
   }
 }
 
-// A read asks for no more than has arrived: Wine's WinInet waits to fill the buffer of a read, and no
-// time-out ends that wait while a server trickles.
+// Fills the buffer, or reads to the end, as one read of WinInet would, in reads of no more than has
+// arrived: Wine's WinInet waits to fill the buffer of a read, and no time-out ends that wait while a
+// server trickles. So the deadline and a cancel are seen between the bytes.
 bool CHttpClientSession::ReadArrived(char* buffer, DWORD size, DWORD& count) {
-  DWORD arrived = 0;
-  if (!BeforeBlockingStep(RequestHandle()) || !InternetQueryDataAvailable(RequestHandle(), &arrived, 0, 0)) {
-    return false;
+  count = 0;
+  while (count < size) {
+    if (!BeforeBlockingStep(RequestHandle())) return count > 0;
+    DWORD arrived = size - count;
+    if (InternetQueryDataAvailable(RequestHandle(), &arrived, 0, 0)) {
+      if (arrived == 0) return true;  // The end.
+      arrived = std::min(arrived, size - count);
+    } else {
+      arrived = size - count;  // The read tells.
+    }
+    DWORD read = 0;
+    if (!InternetReadFile(RequestHandle(), buffer + count, arrived, &read)) return count > 0;
+    if (read == 0) return true;
+    count += read;
   }
-  return InternetReadFile(RequestHandle(), buffer, arrived ? std::min(arrived, size) : size, &count);
+  return true;
 }
 
 bool CHttpClientSession::ReadHeaders(char* buffer, int size) {
@@ -77,11 +91,15 @@ bool CHttpClientSession::ReadResponse(int) {
       ReachLimit(EHttpLimit::kBodyCeiling, ERROR_FILE_TOO_LARGE);
       return false;
     }
-    // Past the first reservation the room is taken once, for the promised length or else for the ceiling:
-    // a string that doubled its room would hold the old room and the new one at once.
+    // A string that doubles its room holds the old room and the new one at once. So the room is taken for
+    // the promised length; without one it doubles up to kSmallAnswerBytes, which a sound answer rarely
+    // passes, and then is taken for the ceiling.
     if (needed > m_body.capacity()) {
       const uint64_t promised = PromisedLength();
-      m_body.reserve(static_cast<size_t>(promised >= needed && promised <= ceiling ? promised : ceiling));
+      const uint64_t doubled = std::max<uint64_t>(needed, 2 * m_body.capacity());
+      m_body.reserve(static_cast<size_t>(promised >= needed && promised <= ceiling ? promised
+                                         : doubled <= kSmallAnswerBytes            ? doubled
+                                                                                   : ceiling));
     }
   }
   if (!ReadHeaders(buffer.get(), kBodyCapacity)) return false;

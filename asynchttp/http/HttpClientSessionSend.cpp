@@ -42,7 +42,7 @@ bool CHttpClientSession::AddRequestHeaders(bool stopAtFailure) {
 
 // Over HTTPS the first send may meet a connection that the server has just dropped.
 bool CHttpClientSession::SendWithRetry(const std::string& body) {
-  m_deadline.Earn(body.size());
+  m_deadline.AllowForUpload(body.size());
   for (int attempt = 0;; ++attempt) {
     if (!BeforeBlockingStep(RequestHandle())) return false;
     SetLastError(0);
@@ -96,7 +96,7 @@ bool CHttpClientSession::RequestMultipart(const CStringW& path) {
   buffers.dwStructSize = sizeof(buffers);
   // Windows takes the length from the header; Wine replaces the header with this total.
   buffers.dwBufferTotal = static_cast<DWORD>(body.size());
-  m_deadline.Earn(body.size());
+  m_deadline.AllowForUpload(body.size());
   for (int attempt = 0;; ++attempt) {
     if (!BeforeBlockingStep(request)) return false;
     SetLastError(0);

@@ -38,8 +38,13 @@ class CExchangeDeadline {
     m_budgetMs = budgetMs;
     m_earnedBytes = 0;
   }
-  // Bytes sent, which earn time at the pace of a slow line.
-  void Earn(uint64_t bytes) { m_earnedBytes += bytes; }
+  // The body that the request sends, which earns time at the pace of a slow line. Sent again after a
+  // redirect or on a second try, it earns no more.
+  void AllowForUpload(uint64_t bytes) {
+    uint64_t earned = m_earnedBytes.load();
+    while (bytes > earned && !m_earnedBytes.compare_exchange_weak(earned, bytes)) {
+    }
+  }
   // 0 once the deadline has passed.
   DWORD RemainingMs() const {
     const uint64_t end = m_start + m_budgetMs + m_earnedBytes.load() * 1000 / kSlowLineBytesPerSecond;
