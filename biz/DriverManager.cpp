@@ -3,15 +3,33 @@
 #include <exception>
 
 #include "Common/system/Logger.h"
+#include "Common/system/Unload.h"
 #include "Platform/Handle.h"
 
 constinit std::atomic<CDriverManager*> g_pDriverManager = nullptr;
 constinit std::atomic<HANDLE> g_hHardwareInfoEvent = nullptr;
 
+namespace {
+
+// The manager and its event live as long as the DLL. Each thread that the DLL starts holds a reference on
+// it until the thread exits, so when the host frees the DLL no thread is left that can reach either. When
+// the process ends, both are left alone: its other threads were stopped wherever they stood.
+CKeptWhileLoaded<CDriverManager> g_keptManager;
+
+struct TEventKeptWhileLoaded {
+  ~TEventKeptWhileLoaded() {
+    if (!g_bUnloading) return;
+    if (const HANDLE event = g_hHardwareInfoEvent.exchange(nullptr)) CloseHandle(event);
+  }
+} g_keptEvent;
+
+}  // namespace
+
 CDriverManager& GetDriverManager() {
-  // Never deleted: the static holds a pointer, so unloading destroys nothing that a late thread may use.
+  // The static holds a pointer, so only g_keptManager deletes the manager.
   static CDriverManager* const manager = [] {
     auto* const created = new CDriverManager();
+    g_keptManager.Set(created);
     created->Init();
     g_pDriverManager = created;
     return created;

@@ -10,8 +10,9 @@
 #include "asynchttp/async/EventObserver.h"
 #include "biz/IDriverManager.h"
 
-// The one client of the maker's web services in this process. It is made on first use and never
-// destroyed, since hosts and worker threads may hold it until the process ends.
+// The one client of the maker's web services in this process. It is made on first use and lives as long
+// as the DLL: it is deleted when the host frees the DLL, after the last thread that the DLL started, and
+// never when the process ends.
 class CDriverManager final : public IDriverManager, public tdwutil::CEventObserver {
  public:
   CDriverManager() = default;
@@ -115,7 +116,7 @@ class CHardwareInfoResponse;
 // The plug-in's nine answers, merged for the persona reports; null until they have come whole.
 extern CHardwareInfoResponse* g_pPersonasHardwareInfo;
 
-// Signalled when the plug-in's hardware answer has arrived; made by Init.
+// Signalled when the plug-in's hardware answer has arrived; made by Init, closed when the host frees the DLL.
 extern std::atomic<HANDLE> g_hHardwareInfoEvent;
 
 // The manager, made and initialised on the first call, once even when several threads ask at once.

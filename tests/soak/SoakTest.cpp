@@ -102,8 +102,25 @@ DWORD FirstFreeTlsIndex() {
   return index;
 }
 
+// A host that has attached its services asks the warranty dates once.
+void AskWarranty(HMODULE module) {
+  // A server of its own for each call. One that lived on would keep every request it recorded, and each
+  // thread of its pool would take a handle the first time it served.
+  CTestServer server;
+  server.Answer("/warranty", {.body = R"({"err_code":0,"data":[{"ProductDate":"2019-05-20"}]})"});
+  CFakeHostServices host;
+  host.apis["Warranty"] = {WideToUtf8(server.Url("/warranty")), TApiInfo::kPost};
+  const auto attach = FindExport<decltype(AttachHostServices)>(module, "AttachHostServices");
+  IDriverManager* const manager = attach(&host);
+  ASSERT_NE(manager, nullptr);
+  TWarrantyInfo warranty;
+  ASSERT_TRUE(manager->SyncWarranty("secret-host-token", &warranty));
+  attach(nullptr);
+}
+
 // Each load starts the DLL's state afresh and each unload must give it all back, on a host thread that
-// lives on. What Windows' own DLLs keep once they are loaded is there after the first rounds.
+// lives on: the plug-in's and the web-service client's, which a host reaches once it attaches its
+// services. What Windows' own DLLs keep once they are loaded is there after the first rounds.
 TEST(Soak, LoadsAndUnloadsGiveBackWhatEachLoadTook) {
   constexpr const wchar_t* kCommands[] = {L"Get-Capability", L"Get-HardwareInfo", L"Get-MemoryInfo",
                                           L"Get-RealTimeState", L"get-OptimizeCandidates"};
@@ -120,6 +137,7 @@ TEST(Soak, LoadsAndUnloadsGiveBackWhatEachLoadTook) {
     {
       const auto machine = Laptop(plugin.Module());
       Send(plugin.Get(), kCommands[round % std::size(kCommands)]);
+      ASSERT_NO_FATAL_FAILURE(AskWarranty(plugin.Module())) << "round " << round;
     }
     plugin.Free();
     ASSERT_EQ(GetModuleHandleW(path), nullptr) << "round " << round;
