@@ -82,6 +82,23 @@ TEST(HttpLimits, EveryExchangeEndsAtItsDeadlineWhateverTheServerDoes) {
   EXPECT_FALSE(ContainsLine(log, "http request failed，"));
 }
 
+TEST(HttpLimits, AnUploadEarnsTimeForItsSize) {
+  // The answer comes 2.5 s after the request, past the deadline of 2 s, which 64 KiB sent move on by 4 s.
+  for (const size_t size : {size_t{0}, size_t{64 * 1024}}) {
+    CRawServer server({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", .heldUntilEndStalls = true}});
+    const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(server.Url("/upload"), tdwutil::kHttpPost);
+    request->SetLimits({.deadlineMs = 2000});
+    request->SetPostData(std::string(size, 'x') + "end");
+    std::thread answer([&] {
+      static_cast<void>(server.RequestArrived().Wait());
+      Sleep(2500);
+      server.EndStalls();
+    });
+    EXPECT_EQ(request->Send(), size > 0) << size;
+    answer.join();
+  }
+}
+
 TEST(HttpLimits, ACancelStopsAnExchangeThatTrickles) {
   CRawServer server({{.bytes = kHead, .tail = ERawTail::kEndless, .trickleMs = 200}});
   const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(server.Url("/slow"), tdwutil::kHttpGet);
