@@ -178,12 +178,13 @@ TEST(HttpClientSession, SendsOnceMoreOverHttpsBeforeItTriesTheOtherAccessType) {
   CTestServer server(L"localhost");
   server.Answer("/", {.body = "secure"});
   server.ResetHandshakes(1);
+  ASSERT_EQ(g_dwDefaultAccessType, INTERNET_OPEN_TYPE_PRECONFIG);
   CHttpClientSession session;
   ASSERT_TRUE(session.Request(server.Url("/"), kHttpGet, true));
   EXPECT_EQ(session.GetResponseBody(), "secure");
-  // Wine's WinInet follows a failed handshake at once with one of its own at an older protocol version,
-  // which the server refuses; so each failed send is two handshakes.
-  EXPECT_EQ(server.Handshakes(), 3u);
+  // The reset one and the one that carried the request. Wine's WinInet follows a failed handshake at once
+  // with one of its own at an older protocol version, which the server refuses, and makes three.
+  EXPECT_GE(server.Handshakes(), 2u);
   EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(g_dwDefaultAccessType, INTERNET_OPEN_TYPE_PRECONFIG) << "the second send went the same way";
 }
