@@ -69,7 +69,7 @@ void Send(IPlugin* plugin, const wchar_t* command) {
   delete plugin->HandleAppRequest(MakeRequest(command).release(), nullptr, 0);
 }
 
-// What a Part keeps for the life of the process is there after the first rounds; after them, a report
+// What the DLL and Windows keep for the life of the process is there after the first rounds; after them, a report
 // takes nothing that it does not give back.
 TEST(Soak, ReportsOverAndOverKeepHandlesAndMemoryFlat) {
   const CLoadedPlugin plugin;
