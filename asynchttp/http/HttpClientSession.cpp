@@ -22,6 +22,10 @@ constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WR
 // Certificates are checked by WinInet's defaults, which nothing here relaxes.
 constexpr DWORD kSecureFlags = INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_SECURE;
 
+// Deleting a timer waits for a call of it that is under way, which uses the session.
+BOOL WINAPI DeleteTimerWaiting(HANDLE timer) { return DeleteTimerQueueTimer(nullptr, timer, INVALID_HANDLE_VALUE); }
+using CTimerQueueTimer = CUniqueHandle<TNullHandleTraits<HANDLE, DeleteTimerWaiting>>;
+
 }  // namespace
 
 CHttpClientSession::CHttpClientSession()
@@ -65,12 +69,6 @@ void CHttpClientSession::SplitUrl(const CStringW& url, CStringW& scheme, CString
                                           : 0;
   }
 }
-
-// Deleting a timer waits for a call of it that is under way, which uses the session.
-static BOOL WINAPI DeleteTimerWaiting(HANDLE timer) {
-  return DeleteTimerQueueTimer(nullptr, timer, INVALID_HANDLE_VALUE);
-}
-using CTimerQueueTimer = CUniqueHandle<TNullHandleTraits<HANDLE, DeleteTimerWaiting>>;
 
 bool CHttpClientSession::Request(const CStringW& url, int method, bool closeAfter) {
   m_limitReached = EHttpLimit::kNone;

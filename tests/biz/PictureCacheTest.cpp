@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "Common/text/Convert.h"
@@ -112,6 +114,24 @@ TEST_F(PictureCacheTest, KeepsNoPictureOverItsCeilingOrSlowerThanItsDeadline) {
   PutFile(folder + L"\\ok.png", std::string(kMaxPictureBytes + 1, 'x'));
   EXPECT_EQ(FetchPicture(folder, server.Url("/p/ok.png"), EPictureName::kFromUrl), folder + L"\\ok.png");
   EXPECT_EQ(GetFile(folder + L"\\ok.png"), "PNG bytes");
+}
+
+TEST_F(PictureCacheTest, TakesItsNameOnlyOnceItIsWhole) {
+  CRawServer slow({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n",
+                    .tail = ERawTail::kEndless,
+                    .trickleMs = 300,
+                    .tailBytes = 5}});
+  const CStringW path = folder + L"\\slow.png";
+  CStringW fetched;
+  std::thread fetch([&] { fetched = FetchPicture(folder, slow.Url("/p/slow.png"), EPictureName::kFromUrl); });
+  ASSERT_TRUE(slow.RequestArrived().Wait());
+  Sleep(600);  // Under way: some of its bytes are in.
+  EXPECT_FALSE(Exists(path));
+  EXPECT_TRUE(Exists(path + L".part"));
+  fetch.join();
+  EXPECT_EQ(fetched, path);
+  EXPECT_TRUE(GetFile(path) == GeneratedBytes(0, 5));
+  EXPECT_FALSE(Exists(path + L".part"));
 }
 
 }  // namespace

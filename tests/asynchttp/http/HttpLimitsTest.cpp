@@ -20,16 +20,13 @@ namespace {
 
 using testing::Contains;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr char kHead[] = "HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n";
 constexpr char kChunkedHead[] = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
 constexpr char kOpenEndedHead[] = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
 
 ULONGLONG Since(ULONGLONG start) { return GetTickCount64() - start; }
-
-bool ContainsLine(const std::vector<std::string>& log, const std::string& text) {
-  return std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.find(text) != line.npos; });
-}
 
 // One exchange, into memory or into a file, with a deadline of its own.
 struct TExchange {
@@ -79,7 +76,7 @@ TEST(HttpLimits, EveryExchangeEndsAtItsDeadlineWhateverTheServerDoes) {
                           }),
             2 * std::size(cases));
   // No answer at all, never an HTTP error.
-  EXPECT_FALSE(ContainsLine(log, "http request failed，"));
+  EXPECT_THAT(log, Not(Contains(HasSubstr("http request failed，"))));
 }
 
 TEST(HttpLimits, AnUploadEarnsTimeForItsSize) {
@@ -196,7 +193,7 @@ TEST(HttpLimits, AnAnswerLargerThanItsCeilingIsDroppedAndTakesNoMoreThanThat) {
                                                 "dropped, address:http://127.0.0.1:")));
   EXPECT_THAT(log, Contains(HasSubstr("its limit of 1048576 bytes, dropped, address:")));
   EXPECT_THAT(log, Contains(HasSubstr("/big?token=******")));
-  EXPECT_FALSE(ContainsLine(log, "secret"));
+  EXPECT_THAT(log, Not(Contains(HasSubstr("secret"))));
 }
 
 }  // namespace
