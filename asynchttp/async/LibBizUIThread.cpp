@@ -1,5 +1,8 @@
 #include "asynchttp/async/LibBizUIThread.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Common/system/Logger.h"
 
 std::atomic<DWORD> g_dwUIThreadId = 0;
@@ -7,7 +10,25 @@ std::atomic<HWND*> g_pUIMessageWindow = nullptr;
 
 namespace {
 
-constexpr LRESULT kCallTaken = 1;
+// What SendMessageW leaves in the last error when the message never reached the window procedure: the
+// window was gone before the send or went while the message waited, or the system refused the message,
+// as it does across integrity levels.
+constexpr DWORD kNotDelivered[] = {ERROR_INVALID_WINDOW_HANDLE, ERROR_ACCESS_DENIED};
+
+// Whether the message reached the window procedure, which from then on owns the call.
+bool Deliver(HWND window, WPARAM wParam, bool send) {
+  if (!send) return PostMessageW(window, kUIThreadCallMessage, wParam, 0) != FALSE;
+  // On the window's own thread the procedure is called directly, the window cannot go in between, and the
+  // last error after the send is whatever the call left.
+  if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+    SendMessageW(window, kUIThreadCallMessage, wParam, 0);
+    return true;
+  }
+  // A send that reaches the procedure leaves the last error as it was; the answer is the procedure's own.
+  SetLastError(ERROR_SUCCESS);
+  SendMessageW(window, kUIThreadCallMessage, wParam, 0);
+  return std::ranges::find(kNotDelivered, GetLastError()) == std::end(kNotDelivered);
+}
 
 }  // namespace
 
@@ -29,10 +50,7 @@ void RunOnUIThread(std::unique_ptr<tdwutil::IAsyncFuncCall> call, bool forced, b
     return;
   }
 
-  const WPARAM wParam = reinterpret_cast<WPARAM>(call.get());
-  const bool taken = send ? SendMessageW(window, kUIThreadCallMessage, wParam, 0) == kCallTaken
-                          : PostMessageW(window, kUIThreadCallMessage, wParam, 0) != FALSE;
-  if (taken) {
+  if (Deliver(window, reinterpret_cast<WPARAM>(call.get()), send)) {
     static_cast<void>(call.release());  // The window procedure frees it.
     return;
   }
@@ -47,5 +65,5 @@ LRESULT RunDeliveredCall(WPARAM wParam) noexcept {
   } catch (...) {
     // No exception may pass through the system's frames of a window procedure.
   }
-  return kCallTaken;
+  return 0;
 }
