@@ -133,10 +133,20 @@ TEST_F(PictureCacheTest, KeepsNoPictureOverItsCeilingOrSlowerThanItsDeadline) {
   EXPECT_EQ(server.Fetches("/p/huge.png"), 2u);
   EXPECT_EQ(slow.Requests().size(), 2u);
 
-  // What an older version left over the ceiling is no picture.
-  PutFile(folder + L"\\ok.png", std::string(kMaxPictureBytes + 1, 'x'));
-  EXPECT_EQ(FetchPicture(folder, server.Url("/p/ok.png"), EPictureName::kFromUrl), folder + L"\\ok.png");
-  EXPECT_EQ(GetFile(folder + L"\\ok.png"), "PNG bytes");
+  // What an older version left is used as it lies up to the ceiling, and is no picture past it.
+  const struct {
+    uint64_t size;
+    bool fetched;
+  } kept[] = {{kMaxPictureBytes, false}, {kMaxPictureBytes + 1, true}};
+  const CStringW path = folder + L"\\ok.png";
+  for (const auto& [size, fetched] : kept) {
+    const size_t fetches = server.Fetches("/p/ok.png");
+    const std::string left(size, 'x');
+    PutFile(path, left);
+    EXPECT_EQ(FetchPicture(folder, server.Url("/p/ok.png"), EPictureName::kFromUrl), path) << size;
+    EXPECT_EQ(server.Fetches("/p/ok.png") - fetches, fetched ? 1u : 0u) << size;
+    EXPECT_TRUE(GetFile(path) == (fetched ? "PNG bytes" : left)) << size;
+  }
 }
 
 TEST_F(PictureCacheTest, TakesItsNameOnlyOnceItIsWhole) {
