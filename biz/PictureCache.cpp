@@ -20,6 +20,13 @@ bool IsHad(const CStringW& path, uint64_t ceiling) {
   return size != 0 && (ceiling == 0 || size <= ceiling);
 }
 
+// Where this download of the picture lands until it is whole. Two callers that want one picture at once
+// each write a file of their own, since one that opened the other's would empty it and hold it open
+// through its rename. A thread runs one download at a time, and no two running threads share an id.
+CStringW PartialPath(const CStringW& path) {
+  return FormatText(L"%s.%lu-%lu.part", path, GetCurrentProcessId(), GetCurrentThreadId());
+}
+
 }  // namespace
 
 CStringW PictureFileName(const CStringW& url, EPictureName naming) {
@@ -38,7 +45,9 @@ CStringW FetchPicture(const CStringW& folder, const CStringW& url, EPictureName 
     // A download starts from an empty file of its own, so the earlier one goes first. It lands under
     // another name, so that what a host that ends during it leaves is never taken for the picture.
     if (FileExists(path)) DeleteFileForce(path);
-    const CStringW part = path + L".part";
+    const CStringW part = PartialPath(path);
+    // A rename that fails may have met the whole picture of another caller, which its caller may hold
+    // open: that picture is as good as this one, so the test below decides.
     if (HttpDownloadFile(false, url, part, {}, limits) && !MoveFileExW(part, path, MOVEFILE_REPLACE_EXISTING)) {
       DeleteFileForce(part);
     }

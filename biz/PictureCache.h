@@ -7,7 +7,8 @@
 // of its user's choosing, fetched once and then used as it lies. A picture counts as had only when a
 // non-empty file no larger than the ceiling holds it: an empty one, left by an empty download, and one
 // over the ceiling, left by an older version of this code, are fetched again. A download that fails,
-// passes the ceiling or the deadline leaves no file, and one under way is not yet the picture's.
+// passes the ceiling or the deadline leaves no file, and one under way is not yet the picture's. Callers
+// that ask for one picture at once each download it, and each is answered with the picture.
 
 // The services' pictures are icons, portraits and banners of some hundred kilobytes at most.
 inline constexpr uint64_t kMaxPictureBytes = 8 << 20;

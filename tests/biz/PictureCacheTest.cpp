@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -11,6 +16,24 @@
 #include "tests/support/TestServer.h"
 
 namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::StartsWith;
+
+// The names of the files in the folder, in order.
+std::vector<std::string> FilesIn(const CStringW& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW entry{};
+  const CFindHandle search(FindFirstFileW(folder + L"\\*", &entry));
+  if (!search) return names;
+  do {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(WideToUtf8(entry.cFileName));
+  } while (FindNextFileW(search.Get(), &entry));
+  std::ranges::sort(names);
+  return names;
+}
 
 TEST(LocalFiles, TakesAsPlainOnlyNamesThatWindowsOpensInTheFolderItself) {
   for (const wchar_t* name :
@@ -110,10 +133,20 @@ TEST_F(PictureCacheTest, KeepsNoPictureOverItsCeilingOrSlowerThanItsDeadline) {
   EXPECT_EQ(server.Fetches("/p/huge.png"), 2u);
   EXPECT_EQ(slow.Requests().size(), 2u);
 
-  // What an older version left over the ceiling is no picture.
-  PutFile(folder + L"\\ok.png", std::string(kMaxPictureBytes + 1, 'x'));
-  EXPECT_EQ(FetchPicture(folder, server.Url("/p/ok.png"), EPictureName::kFromUrl), folder + L"\\ok.png");
-  EXPECT_EQ(GetFile(folder + L"\\ok.png"), "PNG bytes");
+  // What an older version left is used as it lies up to the ceiling, and is no picture past it.
+  const struct {
+    uint64_t size;
+    bool fetched;
+  } kept[] = {{kMaxPictureBytes, false}, {kMaxPictureBytes + 1, true}};
+  const CStringW path = folder + L"\\ok.png";
+  for (const auto& [size, fetched] : kept) {
+    const size_t fetches = server.Fetches("/p/ok.png");
+    const std::string left(size, 'x');
+    PutFile(path, left);
+    EXPECT_EQ(FetchPicture(folder, server.Url("/p/ok.png"), EPictureName::kFromUrl), path) << size;
+    EXPECT_EQ(server.Fetches("/p/ok.png") - fetches, fetched ? 1u : 0u) << size;
+    EXPECT_TRUE(GetFile(path) == (fetched ? "PNG bytes" : left)) << size;
+  }
 }
 
 TEST_F(PictureCacheTest, TakesItsNameOnlyOnceItIsWhole) {
@@ -126,12 +159,58 @@ TEST_F(PictureCacheTest, TakesItsNameOnlyOnceItIsWhole) {
   std::thread fetch([&] { fetched = FetchPicture(folder, slow.Url("/p/slow.png"), EPictureName::kFromUrl); });
   ASSERT_TRUE(slow.RequestArrived().Wait());
   Sleep(600);  // Under way: some of its bytes are in.
-  EXPECT_FALSE(Exists(path));
-  EXPECT_TRUE(Exists(path + L".part"));
+  EXPECT_THAT(FilesIn(folder), ElementsAre(AllOf(StartsWith("slow.png."), EndsWith(".part"))));
   fetch.join();
   EXPECT_EQ(fetched, path);
   EXPECT_TRUE(GetFile(path) == GeneratedBytes(0, 5));
-  EXPECT_FALSE(Exists(path + L".part"));
+  EXPECT_THAT(FilesIn(folder), ElementsAre("slow.png"));
+}
+
+// Two callers of one picture, as two threads of a host may ask for one head image. The server holds the
+// first answer until the second request is in, and the second until the first caller has its picture, so
+// that both downloads are under way at once and the first ends first.
+TEST_F(PictureCacheTest, GivesAPictureAskedForTwiceAtOnceToBothCallers) {
+  struct TOverlap {
+    CTestEvent firstArrived, secondArrived, secondMayAnswer;
+    std::atomic<int> arrivals = 0;
+  };
+  const struct {
+    const char* picture;
+    bool shown;  // The first caller holds its picture open, as a window that shows it does.
+  } cases[] = {{"/p/twice.png", false}, {"/p/shown.png", true}};
+  for (const auto& [picture, shown] : cases) {
+    const auto overlap = std::make_shared<TOverlap>();
+    server.On(picture, [overlap](const TRecordedRequest&) {
+      if (overlap->arrivals++ == 0) {
+        overlap->firstArrived.Set();
+        static_cast<void>(overlap->secondArrived.Wait());
+      } else {
+        overlap->secondArrived.Set();
+        static_cast<void>(overlap->secondMayAnswer.Wait());
+      }
+      return TTestAnswer{.body = "PNG bytes"};
+    });
+    const CStringW url = server.Url(picture);
+    const CStringW path = folder + L"\\" + PictureFileName(url, EPictureName::kFromUrl);
+    CStringW first, second;
+    std::thread firstCaller([&] { first = FetchPicture(folder, url, EPictureName::kFromUrl); });
+    EXPECT_TRUE(overlap->firstArrived.Wait()) << picture;
+    std::thread secondCaller([&] { second = FetchPicture(folder, url, EPictureName::kFromUrl); });
+    firstCaller.join();
+    CFileHandle shownFile;
+    if (shown) {
+      shownFile.Reset(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+      EXPECT_TRUE(static_cast<bool>(shownFile)) << picture;
+    }
+    overlap->secondMayAnswer.Set();
+    secondCaller.join();
+    shownFile.Reset();
+    EXPECT_EQ(first, path) << picture;
+    EXPECT_EQ(second, path) << picture;
+    EXPECT_EQ(GetFile(path), "PNG bytes") << picture;
+    EXPECT_EQ(server.Fetches(picture), 2u) << picture;
+  }
+  EXPECT_THAT(FilesIn(folder), ElementsAre("shown.png", "twice.png"));
 }
 
 }  // namespace
