@@ -4,6 +4,7 @@
 
 #include "HardwareInfo/DeviceReaders.h"
 #include "HardwareInfo/SystemResourceRetrieval.h"
+#include "tests/support/SimulatedMachine.h"
 
 namespace {
 
@@ -46,6 +47,25 @@ TEST(SystemResourceRetrieval, AnUnconnectedSessionReadsNothing) {
   CSystemResourceRetrieval session;
   EXPECT_EQ(session.RetrieveProcessor(), nullptr);
   EXPECT_EQ(session.RetrieveVideoController(), nullptr);
+}
+
+// A fetch that fails halfway drops the devices already read: the cursor that an earlier read handed out
+// then holds none of theirs, nor of its own.
+TEST(SystemResourceRetrieval, AFetchThatFailsLeavesTheCursorEmpty) {
+  // The first read takes three fetches, the end included; the second fails after its first device.
+  const CAttachedMachine machine(R"({
+    "wmi": {"root\\cimv2": {"Win32_SoundDevice": [{"PNPDeviceID": "HDAUDIO\\1"}, {"PNPDeviceID": "HDAUDIO\\2"}]}},
+    "failures": [{"call": "IEnumWbemClassObject::Next", "subject": "Win32_SoundDevice", "after": 4}]})");
+  CSystemResourceRetrieval session;
+  session.Connect();
+  CResourceIterator* const sound = session.RetrieveSoundDevice();
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->Size(), 2u);
+
+  EXPECT_EQ(session.RetrieveSoundDevice(), nullptr);
+  EXPECT_EQ(sound->Size(), 0u);
+  EXPECT_FALSE(sound->MoveNext());
+  EXPECT_EQ(sound->GetValue(L"PNPDeviceID"), L"");
 }
 
 TEST(SystemResourceRetrieval, WorksInASingleThreadedApartmentAndLeavesIt) {

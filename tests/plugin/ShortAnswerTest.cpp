@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
 #include <tuple>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -44,6 +47,38 @@ Json::Value LaptopReaching(const TCall& call) {
     laptop["failures"].append(failure);
   }
   return laptop;
+}
+
+// What the battery probe makes of a short answer of the battery's driver, as the laptop would be if its driver
+// said no more than that: without its tag or its information the battery is left out; without its status it
+// keeps the zeros of the status.
+const struct {
+  const wchar_t* request;
+  std::vector<const char*> unanswered;  // The battery's members that go unanswered; none: the whole battery.
+} kShortBatteryAnswers[] = {
+    {L"0x294040", {}},                                             // the tag
+    {L"0x294044", {}},                                             // the information
+    {L"0x29404C", {"powerState", "capacity", "voltage", "rate"}},  // the status
+};
+
+std::optional<Json::Value> LaptopAsTheBatteryProbeTakesIt(const TCall& call) {
+  const auto rule = std::ranges::find_if(kShortBatteryAnswers, [&](const auto& answer) {
+    return call.first == "DeviceIoControl" && call.second == answer.request;
+  });
+  if (rule == std::end(kShortBatteryAnswers)) return std::nullopt;
+  Json::Value laptop = Laptop();
+  Json::Value& batteries = laptop["batteries"];
+  if (rule->unanswered.empty()) batteries = Json::Value(Json::arrayValue);
+  for (Json::Value& battery : batteries) {
+    for (const char* member : rule->unanswered) battery.removeMember(member);
+  }
+  return laptop;
+}
+
+const TAnswer& BatteryAnswer(const TReport& report) {
+  const auto answer = std::ranges::find(report.answers, Battery_Item, &TAnswer::category);
+  if (answer == report.answers.end()) throw std::runtime_error("the report has no battery answer");
+  return *answer;
 }
 
 bool TakesARoad(const TCall& call) {
@@ -97,7 +132,13 @@ TEST_P(ShortAnswer, LeavesNineAnswersAndTheOtherCategories) {
   failure["short"] = shortening;
   laptop["failures"].append(failure);
 
-  ExpectSound(Report(laptop), cleanOnTheRoad, [&](const TAnswer& answer) { return answer.calls.contains(call); });
+  const TReport report = Report(laptop);
+  ExpectSound(report, cleanOnTheRoad, [&](const TAnswer& answer) { return answer.calls.contains(call); });
+
+  // The battery category met the fault itself: it holds what the probe's rules make of the short answer.
+  if (const std::optional<Json::Value> expected = LaptopAsTheBatteryProbeTakesIt(call)) {
+    EXPECT_EQ(BatteryAnswer(report).lines, BatteryAnswer(Report(*expected)).lines);
+  }
 }
 
 std::string NameOfShortAnswer(const testing::TestParamInfo<TShortAnswer>& info) {

@@ -18,7 +18,8 @@ class CImportPatch;
 // hardware's registry keys reach it in place of Windows, and it answers them as the drivers and services
 // would. Any call that it answers can be made to fail with "failures": [{"call": "DeviceIoControl",
 // "subject": "0x4D02C"}], where the subject is part of the call's query, namespace, class and property
-// ("Win32_BIOS.Name"), path, control code or service name, or with "whole": true all of it. With "short":
+// ("Win32_BIOS.Name"), path, control code or service name, or with "whole": true all of it; with "after":
+// N it lets the first N calls that it names through, as a device that fails halfway. With "short":
 // "one byte", "half" or "all" the call succeeds instead with that much less of its answer: a device
 // request, a registry value or the SMBIOS table. It can record the calls that it answers, and the access
 // that each opening of a registry key asks, Windows' keys as well as its own.

@@ -36,6 +36,7 @@ TEST(ConfigDocument, BuildsTheServiceTableTheSettingsAndTheModules) {
 
   ASSERT_EQ(model->modules.size(), 4u);
   EXPECT_EQ(model->modules[0]->config, R"({"factor": "2", "regex": "first"})");
+  EXPECT_EQ(model->modules[1]->name, "memory");
   EXPECT_EQ(model->modules[2]->name, "");
   EXPECT_STREQ(model->GetModuleParam("memory", "regex"), "first");
   EXPECT_STREQ(model->GetModuleParam("memory", "extra"), "x");

@@ -17,6 +17,15 @@ TEST(Processes, StartsInTheProgramsFolderAndWaitsForTheEnd) {
   EXPECT_FALSE(RunElevatedAndWait((GetExeFolder() + L"missing.exe").GetString(), L""));
 }
 
+// A helper may run for long: the wait lasts until its end, whenever that comes.
+TEST(Processes, WaitsForAProgramThatRunsForLong) {
+  const CStringW tool = InstallStandIn(L"MarkerWriter.exe", GetExeFolder() + L"tools\\");
+  unsigned long exitCode = STILL_ACTIVE;
+  ASSERT_TRUE(RunElevatedAndWait(tool.GetString(), L"late.txt 6000", exitCode));
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_TRUE(Exists(GetExeFolder() + L"late.txt"));
+}
+
 TEST(Processes, ABareNameIsFoundOnTheSearchPathWithoutAFolder) {
   // The current folder is the first place searched; the program then works in it.
   InstallStandIn(L"MarkerWriter.exe", GetExeFolder() + L"tools\\");

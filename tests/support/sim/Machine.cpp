@@ -36,6 +36,16 @@ int HexDigit(char character) {
   return -1;
 }
 
+// Whether a failure's subject is part of the call's subject, or with "whole" the subject itself.
+bool NamesSubject(const CJsonView& failure, std::wstring_view subject) {
+  const CStringW part = failure["subject"].WideText().value_or(L"");
+  if (failure["whole"].Bool().value_or(false)) return sim::EqualsNoCase(subject, part.View());
+  for (size_t start = 0; start + part.GetLength() <= subject.size(); ++start) {
+    if (sim::EqualsNoCase(subject.substr(start, part.GetLength()), part.View())) return true;
+  }
+  return part.IsEmpty();
+}
+
 }  // namespace
 
 namespace sim {
@@ -90,25 +100,20 @@ CMachine::CMachine(CJsonView description) : m_description(std::move(description)
 
 std::vector<CJsonView> CMachine::Matching(std::string_view call, std::wstring_view subject, bool shortOnes) {
   std::vector<CJsonView> matching;
-  for (const CJsonView& failure : m_description["failures"].Elements()) {
+  const std::vector<CJsonView> failures = m_description["failures"].Elements();
+  for (size_t index = 0; index < failures.size(); ++index) {
+    const CJsonView& failure = failures[index];
     if (failure["call"].Text() != call || failure["short"].Text().has_value() != shortOnes) continue;
-    const CStringW part = failure["subject"].WideText().value_or(L"");
-    if (failure["whole"].Bool().value_or(false)) {
-      if (EqualsNoCase(subject, part.View())) matching.push_back(failure);
-      continue;
-    }
-    if (part.IsEmpty()) {
-      matching.push_back(failure);
-      continue;
-    }
-    for (size_t start = 0; start + part.GetLength() <= subject.size(); ++start) {
-      if (EqualsNoCase(subject.substr(start, part.GetLength()), part.View())) {
-        matching.push_back(failure);
-        break;
-      }
-    }
+    if (NamesSubject(failure, subject) && !Spares(index, failure)) matching.push_back(failure);
   }
   return matching;
+}
+
+bool CMachine::Spares(size_t index, const CJsonView& failure) {
+  const std::optional<int> after = failure["after"].Int();
+  if (!after) return false;
+  const CScopedLock lock(m_lock);
+  return ++m_namedCalls[index] <= *after;
 }
 
 bool CMachine::Fails(std::string_view call, std::wstring_view subject) {

@@ -70,8 +70,9 @@ class CMachine {
   CJsonView operator[](std::string_view member) const { return m_description[member]; }
 
   // Whether the description's "failures" name this call, and, when the failure gives a subject, whether it
-  // is part of this call's subject, or with "whole": true the subject itself (ignoring case). The call
-  // fails with the error a driver would give. While the machine records, the call is noted as answered.
+  // is part of this call's subject, or with "whole": true the subject itself (ignoring case); with
+  // "after": N, the first N such calls are answered. The call fails with the error a driver would give.
+  // While the machine records, the call is noted as answered.
   bool Fails(std::string_view call, std::wstring_view subject = {});
   // How many of the `full` bytes of an answer the call gives: fewer when a failure that names it, as Fails
   // matches it, has "short": "one byte", "half" or "all", and the call then succeeds with that much less.
@@ -94,6 +95,9 @@ class CMachine {
  private:
   // The failures that name this call and subject, short ones among them or not.
   std::vector<CJsonView> Matching(std::string_view call, std::wstring_view subject, bool shortOnes);
+  // Whether the failure at this index of "failures" lets this call through: one with "after": N lets the
+  // first N calls that it names through.
+  bool Spares(size_t index, const CJsonView& failure);
 
   CJsonView m_description;
   CHandleTable m_handles;
@@ -102,6 +106,7 @@ class CMachine {
   std::atomic<bool> m_recording = false;
   std::vector<TAnsweredCall> m_answered;
   std::vector<TKeyOpening> m_keyOpenings;
+  std::map<size_t, int> m_namedCalls;  // By the index of a failure with "after": the calls that it named.
 };
 
 // The machine now attached. Only the calls that it answers reach it, and only while it is attached.
