@@ -1,5 +1,8 @@
+#include <utility>
+
 #include <gmock/gmock.h>
 
+#include "plugin/RequestTask.h"
 #include "tests/support/LoadedPlugin.h"
 
 namespace {
@@ -25,6 +28,30 @@ TEST(Dispatch, AnswersCapabilityOnTheCallersThreadUnlessTheFlagIsOne) {
     EXPECT_EQ(response->typeName, L"CapabilityResponse");
     EXPECT_EQ(response->data, (TTextMap{{L"Capability", L"TRUE"}}));
     plugin->Stop();  // Which this command does not heed.
+  }
+}
+
+// The name that a request's answers are typed with. Four commands have names of their own, whatever the
+// case of their letters; any other command, the fifth known one too, is named as it was written.
+TEST(Dispatch, NamesTheResponseTypeOfEveryCommand) {
+  const std::pair<const wchar_t*, const wchar_t*> kNames[] = {
+      {L"Get-Capability", L"CapabilityResponse"},
+      {L"gET-cAPABILITY", L"CapabilityResponse"},
+      {L"Get-HardwareInfo", L"HardwareInfoResponse"},
+      {L"GET-HARDWAREINFO", L"HardwareInfoResponse"},
+      {L"Get-MemoryInfo", L"MemoryInfoResponse"},
+      {L"get-memoryinfo", L"MemoryInfoResponse"},
+      {L"Get-RealTimeState", L"RealTimeStateResponse"},
+      {L"get-REALTIMEstate", L"RealTimeStateResponse"},
+      {L"get-OptimizeCandidates", L"get-OptimizeCandidatesResponse"},
+      {L"Get-OPTIMIZEcandidates", L"Get-OPTIMIZEcandidatesResponse"},
+      {L"Get-Nothing", L"Get-NothingResponse"},
+      {L"Get-Capabilit", L"Get-CapabilitResponse"},
+      {L"Get-MemoryInfo2", L"Get-MemoryInfo2Response"},
+      {L"", L""},
+  };
+  for (const auto& [command, typeName] : kNames) {
+    EXPECT_EQ(GetResponseTypeName(command), CStringW(typeName)) << testing::PrintToString(command);
   }
 }
 

@@ -130,9 +130,12 @@ TEST(Soak, LoadsAndUnloadsGiveBackWhatEachLoadTook) {
 
   DWORD handles = 0, tlsIndex = 0;
   double memory = 0;
+  THeapUse heap;
   for (int round = 0; round < rounds; ++round) {
-    if (round == kWarmUp)
-      std::tie(handles, tlsIndex, memory) = std::tuple(HandleCount(), FirstFreeTlsIndex(), PrivateMiB());
+    if (round == kWarmUp) {
+      std::tie(handles, tlsIndex, memory, heap) =
+          std::tuple(HandleCount(), FirstFreeTlsIndex(), PrivateMiB(), HeapUseOfNew());
+    }
     CLoadedPlugin plugin(path);
     {
       const auto machine = Laptop(plugin.Module());
@@ -143,13 +146,23 @@ TEST(Soak, LoadsAndUnloadsGiveBackWhatEachLoadTook) {
     ASSERT_EQ(GetModuleHandleW(path), nullptr) << "round " << round;
   }
   const double growth = PrivateMiB() - memory;
-  std::printf("%d loads: handles %lu -> %lu, first free TLS index %lu -> %lu, private bytes %.2f -> %.2f MiB\n", rounds,
-              handles, HandleCount(), tlsIndex, FirstFreeTlsIndex(), memory, memory + growth);
+  const THeapUse heapNow = HeapUseOfNew();
+  std::printf(
+      "%d loads: handles %lu -> %lu, first free TLS index %lu -> %lu, private bytes %.2f -> %.2f MiB, "
+      "blocks in use %zu -> %zu (%zu -> %zu bytes)\n",
+      rounds, handles, HandleCount(), tlsIndex, FirstFreeTlsIndex(), memory, memory + growth, heap.blocks,
+      heapNow.blocks, heap.bytes, heapNow.bytes);
   EXPECT_EQ(HandleCount(), handles);
   EXPECT_EQ(FirstFreeTlsIndex(), tlsIndex);
   // The C++ runtime's reserve for exceptions alone is some 18 KB a load. A third of that per load still
   // stays above one step of the heap's growth over the few loads of the everyday run.
   EXPECT_LT(growth, (rounds - kWarmUp) * 6 / 1024.0);
+  // An object that a load keeps, however small, stays a block. A load and unload with no request at all
+  // leaves three small ones under Wine; a service manager that outlived its DLL would add two more.
+  ASSERT_GT(heap.blocks, 0U) << "No heap holds what new gives";
+  if (HeapKeepsFreedBlocks()) GTEST_SKIP() << "The heap keeps freed blocks, so blocks in use are no measure of a leak";
+  const auto blocksLeft = static_cast<long>(heapNow.blocks) - static_cast<long>(heap.blocks);
+  EXPECT_LT(blocksLeft, (rounds - kWarmUp) * 4L);
 }
 
 struct TWork {

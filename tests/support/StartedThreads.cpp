@@ -4,6 +4,8 @@
 
 #include <tlhelp32.h>
 
+#include <memory_resource>
+#include <new>
 #include <set>
 
 #include "Common/system/CriticalSection.h"
@@ -14,9 +16,25 @@ namespace {
 // Long enough for any start; a thread that Windows starts without notifying the modules never counts.
 constexpr DWORD kStartWaitMs = 10'000;
 
+// A heap of the record's own. The record keeps every thread that ever started, which a count of the C
+// runtime's blocks in use would take for a leak of the code under test.
+class CRecordHeap final : public std::pmr::memory_resource {
+  void* do_allocate(size_t bytes, size_t /*alignment: the heap's is that of any type*/) override {
+    void* const block = HeapAlloc(m_heap, 0, bytes);
+    if (!block) throw std::bad_alloc();
+    return block;
+  }
+  void do_deallocate(void* block, size_t /*bytes*/, size_t /*alignment*/) override { HeapFree(m_heap, 0, block); }
+  bool do_is_equal(const memory_resource& other) const noexcept override { return this == &other; }
+
+  // Lives as long as the process, as the record does.
+  HANDLE m_heap = HeapCreate(0, 0, 0);
+};
+
 struct TStartedThreads {
   CCriticalSection lock;
-  std::set<DWORD> ids;
+  CRecordHeap heap;
+  std::pmr::set<DWORD> ids{&heap};
   CHandle started{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
 };
 
