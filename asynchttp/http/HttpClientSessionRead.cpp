@@ -16,6 +16,21 @@ constexpr uint64_t kSmallAnswerBytes = 1 << 20;
 // Answers that have no body by definition.
 bool HasNoBody(int status) { return (status >= 100 && status < 200) || status == 204 || status == 304; }
 
+// The answers whose end no Content-Length tells (RFC 9112, 6.3): those that have no body, and chunks,
+// which carry lengths of their own.
+bool LengthDoesNotFrame(HINTERNET request) {
+  DWORD status = 0;
+  DWORD size = sizeof(status);
+  if (HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) &&
+      HasNoBody(static_cast<int>(status))) {
+    return true;
+  }
+  wchar_t coding[64] = {};
+  DWORD codingSize = sizeof(coding) - sizeof(wchar_t);
+  return HttpQueryInfoW(request, HTTP_QUERY_TRANSFER_ENCODING, coding, &codingSize, nullptr) ||
+         ::GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}
+
 }  // namespace
 
 void CHttpClientSession::WaitForData() {
@@ -62,12 +77,16 @@ bool CHttpClientSession::ReadHeaders(char* buffer, int size) {
   return false;
 }
 
-uint64_t CHttpClientSession::PromisedLength() const {
-  wchar_t text[32] = {};
-  DWORD size = sizeof(text) - sizeof(wchar_t);
-  if (!HttpQueryInfoW(RequestHandle(), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return 0;
-  const int64_t length = _wtoi64(text);
-  return length > 0 ? static_cast<uint64_t>(length) : 0;
+bool CHttpClientSession::ReadFraming(uint64_t& promised) {
+  promised = 0;
+  THttpContentLength length;
+  if (CHttpResponseHeaders::QueryContentLength(RequestHandle(), length)) {
+    if (length.known) promised = static_cast<uint64_t>(length.length);
+    return true;
+  }
+  if (LengthDoesNotFrame(RequestHandle())) return true;
+  ReachLimit(EHttpLimit::kUnreadableLength, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+  return false;
 }
 
 bool CHttpClientSession::IsShortBody(int64_t received) const {
@@ -77,6 +96,8 @@ bool CHttpClientSession::IsShortBody(int64_t received) const {
 
 bool CHttpClientSession::ReadResponse(int) {
   WaitForData();
+  uint64_t promised = 0;
+  if (!ReadFraming(promised)) return false;
   const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBodyCapacity]);
   if (!buffer) return false;
 
@@ -95,7 +116,6 @@ bool CHttpClientSession::ReadResponse(int) {
     // the promised length; without one it doubles up to kSmallAnswerBytes, which a sound answer rarely
     // passes, and then is taken for the ceiling.
     if (needed > m_body.capacity()) {
-      const uint64_t promised = PromisedLength();
       const uint64_t doubled = std::max<uint64_t>(needed, 2 * m_body.capacity());
       m_body.reserve(static_cast<size_t>(promised >= needed && promised <= ceiling ? promised
                                          : doubled <= kSmallAnswerBytes            ? doubled
