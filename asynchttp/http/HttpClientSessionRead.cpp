@@ -31,6 +31,28 @@ bool LengthDoesNotFrame(HINTERNET request) {
          ::GetLastError() == ERROR_INSUFFICIENT_BUFFER;
 }
 
+// The room for a body of `needed` bytes that has outgrown its room. Room follows what has arrived, since a
+// server may promise what it never sends: it doubles, and takes the promised length once half of it has
+// come. Doubling stops at half the promise, so that the promise's room is never taken beside more than
+// that. Without a promise that fits, doubling stops at kSmallAnswerBytes, which a sound answer rarely
+// passes, and the ceiling's room is taken: a string that doubled on would hold its old room and the new
+// one at once.
+uint64_t NextRoom(uint64_t needed, uint64_t room, uint64_t promised, uint64_t ceiling) {
+  const uint64_t doubled = std::max(needed, 2 * room);
+  if (promised >= needed && promised <= ceiling) {
+    return 2 * needed >= promised ? promised : std::min(doubled, (promised + 1) / 2);
+  }
+  return doubled <= kSmallAnswerBytes ? doubled : ceiling;
+}
+
+// A string's own reserve takes at least twice its room, so room of an exact size takes a new string.
+void Regrow(std::string& body, uint64_t room) {
+  std::string grown;
+  grown.reserve(static_cast<size_t>(room));
+  grown.append(body);
+  body.swap(grown);
+}
+
 }  // namespace
 
 void CHttpClientSession::WaitForData() {
@@ -112,15 +134,7 @@ bool CHttpClientSession::ReadResponse(int) {
       ReachLimit(EHttpLimit::kBodyCeiling, ERROR_FILE_TOO_LARGE);
       return false;
     }
-    // A string that doubles its room holds the old room and the new one at once. So the room is taken for
-    // the promised length; without one it doubles up to kSmallAnswerBytes, which a sound answer rarely
-    // passes, and then is taken for the ceiling.
-    if (needed > m_body.capacity()) {
-      const uint64_t doubled = std::max<uint64_t>(needed, 2 * m_body.capacity());
-      m_body.reserve(static_cast<size_t>(promised >= needed && promised <= ceiling ? promised
-                                         : doubled <= kSmallAnswerBytes            ? doubled
-                                                                                   : ceiling));
-    }
+    if (needed > m_body.capacity()) Regrow(m_body, NextRoom(needed, m_body.capacity(), promised, ceiling));
   }
   if (!ReadHeaders(buffer.get(), kBodyCapacity)) return false;
   if (IsShortBody(static_cast<int64_t>(m_body.size()))) {

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 
 #include "Common/text/Convert.h"
 #include "asynchttp/http/HttpRequests.h"
+#include "tests/asynchttp/http/CommitWatch.h"
+#include "tests/support/HeapChecks.h"
 #include "tests/support/LogReader.h"
 #include "tests/support/RawServer.h"
 #include "tests/support/Sandbox.h"
@@ -151,6 +154,59 @@ TEST(HttpFraming, AnAnswerWhoseLengthCannotBeReadIsNoAnswer) {
         << address;
   }
   EXPECT_THAT(log, testing::Not(testing::Contains(testing::HasSubstr("secret"))));
+}
+
+TEST(HttpFraming, AnAnswerTakesRoomForWhatArrivedNotForWhatItPromised) {
+  {
+    // The first exchange sets up WinInet.
+    CRawServer warmUp({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
+    ASSERT_TRUE(CreateHttpWebRequest(warmUp.Url("/"), tdwutil::kHttpGet)->Send());
+  }
+
+  // Twenty answers at once, each 200 KiB and then silent until the deadline ends it.
+  constexpr int kAnswers = 20;
+  const std::string arrived(200 << 10, 'x');
+  const struct {
+    const char* name;
+    const char* head;
+  } cases[] = {
+      {"without a length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"},
+      {"promising 15 MiB", "HTTP/1.1 200 OK\r\nContent-Length: 15728640\r\n\r\n"},
+  };
+  SIZE_T growth[std::size(cases)] = {};
+  for (size_t row = 0; row < std::size(cases); ++row) {
+    // A server for each, since WinInet opens only a few connections at once to one server.
+    std::vector<std::unique_ptr<CRawServer>> servers;
+    for (int answer = 0; answer < kAnswers; ++answer) {
+      servers.push_back(std::make_unique<CRawServer>(
+          std::vector<TRawAnswer>{{.bytes = cases[row].head + arrived, .end = ERawEnd::kStall}}));
+    }
+    CCommitWatch commit(MappedCommit);
+    std::vector<std::thread> senders;
+    for (const std::unique_ptr<CRawServer>& server : servers) {
+      senders.emplace_back([url = server->Url("/silent")] {
+        const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(url, tdwutil::kHttpGet);
+        request->SetLimits({.deadlineMs = 3000});
+        EXPECT_FALSE(request->Send());
+      });
+    }
+    for (std::thread& sender : senders) sender.join();
+    growth[row] = commit.Growth();
+  }
+  if (!HeapKeepsFreedBlocks()) {
+    // Room for each promise would be 300 MiB more.
+    EXPECT_LE(growth[1], growth[0] + (64 << 20)) << cases[0].name << ": " << (growth[0] >> 10) << " KiB more; "
+                                                 << cases[1].name << ": " << (growth[1] >> 10) << " KiB more";
+  }
+
+  // A sound answer still ends with room for its length alone, not for what doubling would reach.
+  constexpr size_t kSoundLength = 16 * 102400 + 1;
+  CRawServer server({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kSoundLength) + "\r\n\r\n" +
+                               std::string(kSoundLength, 'y')}});
+  const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(server.Url("/sound"), tdwutil::kHttpGet);
+  ASSERT_TRUE(request->Send());
+  EXPECT_EQ(request->GetResponseBody().size(), kSoundLength);
+  EXPECT_EQ(request->GetResponseBody().capacity(), kSoundLength);
 }
 
 }  // namespace
