@@ -79,7 +79,7 @@ class CHttpClientSession {
   // The limits of the next request; a test may shorten them.
   void SetLimits(const THttpLimits& limits) { m_limits = limits; }
   const THttpLimits& GetLimits() const { return m_limits; }
-  // The limit that ended the last request, if one did.
+  // What ended the last request before its answer was whole, if anything did.
   EHttpLimit LimitReached() const { return m_limitReached; }
 
   // "Content-Type: TYPE\r\n", sent with every request but the multipart one.
@@ -98,8 +98,10 @@ class CHttpClientSession {
   bool IsShortBody(int64_t received) const;
   bool ReadHeaders(char* buffer, int size);
   bool ReadArrived(char* buffer, DWORD size, DWORD& count);
-  // The Content-Length that the headers give; 0 without one.
-  uint64_t PromisedLength() const;
+  // Before the first byte of the body: false when the answer has a body whose length cannot be read
+  // (RFC 9112, 6.3), since nothing of what follows can then be told apart from it. The promised length
+  // is 0 without one.
+  bool ReadFraming(uint64_t& promised);
   // Closed, or out of time: either way nothing more is sent or read.
   bool IsClosed() const { return m_closed.load() || m_expired.load(); }
   // Before each blocking step: false once the deadline has passed. Otherwise no step may wait for longer

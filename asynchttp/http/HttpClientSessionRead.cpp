@@ -16,6 +16,43 @@ constexpr uint64_t kSmallAnswerBytes = 1 << 20;
 // Answers that have no body by definition.
 bool HasNoBody(int status) { return (status >= 100 && status < 200) || status == 204 || status == 304; }
 
+// The answers whose end no Content-Length tells (RFC 9112, 6.3): those that have no body, and chunks,
+// which carry lengths of their own.
+bool LengthDoesNotFrame(HINTERNET request) {
+  DWORD status = 0;
+  DWORD size = sizeof(status);
+  if (HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) &&
+      HasNoBody(static_cast<int>(status))) {
+    return true;
+  }
+  wchar_t coding[64] = {};
+  DWORD codingSize = sizeof(coding) - sizeof(wchar_t);
+  return HttpQueryInfoW(request, HTTP_QUERY_TRANSFER_ENCODING, coding, &codingSize, nullptr) ||
+         ::GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}
+
+// The room for a body of `needed` bytes that has outgrown its room. Room follows what has arrived, since a
+// server may promise what it never sends: it doubles, and takes the promised length once half of it has
+// come. Doubling stops at half the promise, so that the promise's room is never taken beside more than
+// that. Without a promise that fits, doubling stops at kSmallAnswerBytes, which a sound answer rarely
+// passes, and the ceiling's room is taken: a string that doubled on would hold its old room and the new
+// one at once.
+uint64_t NextRoom(uint64_t needed, uint64_t room, uint64_t promised, uint64_t ceiling) {
+  const uint64_t doubled = std::max(needed, 2 * room);
+  if (promised >= needed && promised <= ceiling) {
+    return 2 * needed >= promised ? promised : std::min(doubled, (promised + 1) / 2);
+  }
+  return doubled <= kSmallAnswerBytes ? doubled : ceiling;
+}
+
+// A string's own reserve takes at least twice its room, so room of an exact size takes a new string.
+void Regrow(std::string& body, uint64_t room) {
+  std::string grown;
+  grown.reserve(static_cast<size_t>(room));
+  grown.append(body);
+  body.swap(grown);
+}
+
 }  // namespace
 
 void CHttpClientSession::WaitForData() {
@@ -62,12 +99,16 @@ bool CHttpClientSession::ReadHeaders(char* buffer, int size) {
   return false;
 }
 
-uint64_t CHttpClientSession::PromisedLength() const {
-  wchar_t text[32] = {};
-  DWORD size = sizeof(text) - sizeof(wchar_t);
-  if (!HttpQueryInfoW(RequestHandle(), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return 0;
-  const int64_t length = _wtoi64(text);
-  return length > 0 ? static_cast<uint64_t>(length) : 0;
+bool CHttpClientSession::ReadFraming(uint64_t& promised) {
+  promised = 0;
+  THttpContentLength length;
+  if (CHttpResponseHeaders::QueryContentLength(RequestHandle(), length)) {
+    if (length.known) promised = static_cast<uint64_t>(length.length);
+    return true;
+  }
+  if (LengthDoesNotFrame(RequestHandle())) return true;
+  ReachLimit(EHttpLimit::kUnreadableLength, ERROR_HTTP_INVALID_SERVER_RESPONSE);
+  return false;
 }
 
 bool CHttpClientSession::IsShortBody(int64_t received) const {
@@ -77,6 +118,8 @@ bool CHttpClientSession::IsShortBody(int64_t received) const {
 
 bool CHttpClientSession::ReadResponse(int) {
   WaitForData();
+  uint64_t promised = 0;
+  if (!ReadFraming(promised)) return false;
   const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBodyCapacity]);
   if (!buffer) return false;
 
@@ -91,16 +134,7 @@ bool CHttpClientSession::ReadResponse(int) {
       ReachLimit(EHttpLimit::kBodyCeiling, ERROR_FILE_TOO_LARGE);
       return false;
     }
-    // A string that doubles its room holds the old room and the new one at once. So the room is taken for
-    // the promised length; without one it doubles up to kSmallAnswerBytes, which a sound answer rarely
-    // passes, and then is taken for the ceiling.
-    if (needed > m_body.capacity()) {
-      const uint64_t promised = PromisedLength();
-      const uint64_t doubled = std::max<uint64_t>(needed, 2 * m_body.capacity());
-      m_body.reserve(static_cast<size_t>(promised >= needed && promised <= ceiling ? promised
-                                         : doubled <= kSmallAnswerBytes            ? doubled
-                                                                                   : ceiling));
-    }
+    if (needed > m_body.capacity()) Regrow(m_body, NextRoom(needed, m_body.capacity(), promised, ceiling));
   }
   if (!ReadHeaders(buffer.get(), kBodyCapacity)) return false;
   if (IsShortBody(static_cast<int64_t>(m_body.size()))) {

@@ -1,5 +1,7 @@
 #include "asynchttp/http/HttpHeaders.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 #include <string_view>
@@ -27,6 +29,21 @@ constexpr TCookieAttribute kCookieAttributes[] = {
 };
 
 bool IsBlank(char character) { return character == ' ' || character == '\t'; }
+bool IsBlank(wchar_t character) { return character == L' ' || character == L'\t'; }
+
+// One member of a Content-Length list: digits alone, with blanks around them, within 63 bits.
+bool ReadLengthMember(std::wstring_view member, int64_t& length) {
+  while (!member.empty() && IsBlank(member.front())) member.remove_prefix(1);
+  while (!member.empty() && IsBlank(member.back())) member.remove_suffix(1);
+  if (member.empty()) return false;
+  length = 0;
+  for (const wchar_t digit : member) {
+    if (digit < L'0' || digit > L'9') return false;
+    if (length > (INT64_MAX - (digit - L'0')) / 10) return false;
+    length = length * 10 + (digit - L'0');
+  }
+  return true;
+}
 
 // Queries one header into a zeroed buffer, with room left for the terminator. The index, when given,
 // is advanced by WinInet. A text with CR or LF in it would carry a line of its own into what is built
@@ -37,13 +54,18 @@ class CHeaderQuery {
   explicit CHeaderQuery(HINTERNET request) : m_request(request), m_buffer(kQueryBufferBytes / sizeof(wchar_t), L'\0') {}
 
   bool Text(DWORD query, CStringW& text, DWORD* index = nullptr, const wchar_t* name = nullptr) {
+    CStringW value;
+    if (!Raw(query, value, index, name) || value.FindOneOf(L"\r\n") >= 0) return false;
+    text = value;
+    return true;
+  }
+  // As WinInet answers it, line breaks and all.
+  bool Raw(DWORD query, CStringW& text, DWORD* index = nullptr, const wchar_t* name = nullptr) {
     std::fill(m_buffer.begin(), m_buffer.end(), L'\0');
     if (name) std::wcscpy(m_buffer.data(), name);
     DWORD length = kQueryBufferBytes - sizeof(wchar_t);
     if (!HttpQueryInfoW(m_request, query, m_buffer.data(), &length, index)) return false;
-    const CStringW value(m_buffer.c_str());
-    if (value.FindOneOf(L"\r\n") >= 0) return false;
-    text = value;
+    text = CStringW(m_buffer.c_str());
     return true;
   }
 
@@ -68,12 +90,14 @@ bool CHttpResponseHeaders::Parse(HINTERNET request, const CStringW& raw) {
       number != 0;
   if (answered) status = static_cast<int32_t>(number);
 
+  // A length that cannot be read is not known; the session drops such an answer before its body.
+  if (THttpContentLength length; QueryContentLength(request, length)) {
+    contentLength = length.length;
+    contentLengthKnown = length.known;
+  }
+
   CHeaderQuery query(request);
   CStringW text;
-  if (query.Text(HTTP_QUERY_CONTENT_LENGTH, text)) {
-    contentLength = _wtoi64(text);
-    contentLengthKnown = true;
-  }
   if (query.Text(HTTP_QUERY_CONTENT_RANGE, text)) contentRangeTotal = _wtoi64(text.Mid(text.ReverseFind(L'/') + 1));
 
   DWORD index = 0;
@@ -97,6 +121,35 @@ bool CHttpResponseHeaders::Parse(HINTERNET request, const CStringW& raw) {
   if (query.Text(HTTP_QUERY_CONTENT_TYPE, text)) contentType = Trimmed(text).MakeLower();
   if (query.Text(HTTP_QUERY_CONTENT_DISPOSITION, text)) contentDisposition = Trimmed(text);
   return answered;
+}
+
+bool CHttpResponseHeaders::ReadContentLength(const std::vector<CStringW>& values, THttpContentLength& out) {
+  THttpContentLength found;
+  for (const CStringW& value : values) {
+    std::wstring_view rest = value.View();
+    for (;;) {
+      const size_t comma = std::min(rest.find(L','), rest.size());
+      int64_t length = 0;
+      if (!ReadLengthMember(rest.substr(0, comma), length)) return false;
+      // Several that are all the same are one length (RFC 9110, 8.6).
+      if (found.known && length != found.length) return false;
+      found = {length, true};
+      if (comma == rest.size()) break;
+      rest.remove_prefix(comma + 1);
+    }
+  }
+  out = found;
+  return true;
+}
+
+bool CHttpResponseHeaders::QueryContentLength(HINTERNET request, THttpContentLength& out) {
+  // WinInet answers each header on its own, as it came; a value too long for the buffer is no number.
+  std::vector<CStringW> values;
+  CHeaderQuery query(request);
+  DWORD index = 0;
+  for (CStringW value; query.Raw(HTTP_QUERY_CONTENT_LENGTH, value, &index);) values.push_back(value);
+  if (::GetLastError() == ERROR_INSUFFICIENT_BUFFER) return false;
+  return ReadContentLength(values, out);
 }
 
 bool CHttpResponseHeaders::ParseCookie(const std::string& text, THttpCookie& out) {

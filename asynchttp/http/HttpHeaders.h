@@ -42,6 +42,13 @@ class CHttpResponseHeaders {
   bool Parse(HINTERNET request, const CStringW& rawHeaders);
   // One Set-Cookie text in the thread's ANSI code page. False when it holds no pair at all.
   static bool ParseCookie(const std::string& text, THttpCookie& out);
+  // The length that an answer's Content-Length values give, one value for each of its headers, as
+  // WinInet answers them (RFC 9112, 6.3). Each is a plain decimal number that fits in 63 bits, or a list
+  // of such numbers, and all of them are the same. False when they are not: where the body ends cannot be
+  // told. No value at all is a length that is not known.
+  static bool ReadContentLength(const std::vector<CStringW>& values, THttpContentLength& out);
+  // The same, from the answered request's headers.
+  static bool QueryContentLength(HINTERNET request, THttpContentLength& out);
 
   THttpContentLength GetContentLength() const { return {contentLength, contentLengthKnown}; }
   CStringW GetLocation() const { return location; }

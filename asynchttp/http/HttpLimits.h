@@ -27,8 +27,9 @@ struct THttpLimits {
   uint64_t maxBodyBytes = 0;
 };
 
-// Which limit ended an exchange.
-enum class EHttpLimit { kNone, kBodyCeiling, kDeadline };
+// What ended an exchange before its answer was whole: one of its limits, or an answer that tells no
+// length that can be trusted.
+enum class EHttpLimit { kNone, kBodyCeiling, kDeadline, kUnreadableLength };
 
 // The time left of an exchange. Read from any thread.
 class CExchangeDeadline {

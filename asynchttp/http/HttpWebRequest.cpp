@@ -109,6 +109,9 @@ bool CHttpWebRequest::DoRequest() {
     case EHttpLimit::kDeadline:
       LOG_ERROR(L"http exchange not done within its limit of %u ms, address:%s", GetLimits().deadlineMs, url);
       break;
+    case EHttpLimit::kUnreadableLength:
+      LOG_ERROR(L"http answer with an unreadable length, dropped, address:%s", url);
+      break;
   }
   if (ok && IsSuccess(result.status)) {
     result.result = kHttpSucceeded;
@@ -144,7 +147,9 @@ void CHttpWebRequest::OnRequestComplete(THttpResponseResult& result) {
 bool CHttpWebRequest::ReadResponse(int unused) {
   if (!m_downloadMode) return CWebRequest::ReadResponse(unused);
   WaitForData();
-  return ReadResponseStream();
+  // The length itself serves only the progress, which reads it from the parsed headers.
+  uint64_t promised = 0;
+  return ReadFraming(promised) && ReadResponseStream();
 }
 
 bool CHttpWebRequest::ReadResponseStream() {

@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <psapi.h>
-
 #include <algorithm>
 #include <atomic>
 #include <string>
@@ -11,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "asynchttp/http/HttpRequests.h"
+#include "tests/asynchttp/http/CommitWatch.h"
 #include "tests/support/HeapChecks.h"
 #include "tests/support/LogReader.h"
 #include "tests/support/RawServer.h"
@@ -110,46 +109,6 @@ TEST(HttpLimits, ACancelStopsAnExchangeThatTrickles) {
   // Wine's WinInet lets the read under way wait for its next byte; Windows' ends it at once.
   EXPECT_LT(Since(start), 2000u);
 }
-
-// The most memory that the process commits while this lives, above what it had at the start. Wine's own
-// peak leaves out the large blocks, which its heap takes from the system and gives back one by one.
-class CCommitWatch {
- public:
-  // The sampler's own stack is committed before the first sample.
-  CCommitWatch() {
-    m_sampler = std::thread([this] {
-      m_start = m_most = Commit();
-      m_started.Set();
-      while (!m_stop) {
-        m_most = std::max(m_most.load(), Commit());
-        Sleep(1);
-      }
-    });
-    static_cast<void>(m_started.Wait());
-  }
-  ~CCommitWatch() { Stop(); }
-  SIZE_T Growth() {
-    Stop();
-    return m_most - m_start;
-  }
-
- private:
-  static SIZE_T Commit() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return counters.PagefileUsage;
-  }
-  void Stop() {
-    m_stop = true;
-    if (m_sampler.joinable()) m_sampler.join();
-  }
-
-  std::atomic<SIZE_T> m_start = 0;
-  std::atomic<SIZE_T> m_most = 0;
-  CTestEvent m_started;
-  std::atomic<bool> m_stop = false;
-  std::thread m_sampler;
-};
 
 TEST(HttpLimits, AnAnswerLargerThanItsCeilingIsDroppedAndTakesNoMoreThanThat) {
   const struct {
