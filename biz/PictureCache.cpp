@@ -42,12 +42,11 @@ CStringW FetchPicture(const CStringW& folder, const CStringW& url, EPictureName 
   if (!folder.IsEmpty() && !IsDirectory(folder)) CreateFolderTree(folder);
   const CStringW path = JoinPath(folder, PictureFileName(url, naming));
   for (int attempt = 0; attempt < attempts && !IsHad(path, limits.maxBodyBytes); ++attempt) {
-    // A download starts from an empty file of its own, so the earlier one goes first. It lands under
-    // another name, so that what a host that ends during it leaves is never taken for the picture.
-    if (FileExists(path)) DeleteFileForce(path);
+    // A download lands under another name, so that what a host that ends during it leaves is never taken
+    // for the picture, and then replaces what stands under the picture's name. Nothing is deleted before:
+    // another caller may just have put its whole picture there. A rename that fails may have met such a
+    // picture, which its caller holds open: that picture is as good as this one, so the test below decides.
     const CStringW part = PartialPath(path);
-    // A rename that fails may have met the whole picture of another caller, which its caller may hold
-    // open: that picture is as good as this one, so the test below decides.
     if (HttpDownloadFile(false, url, part, {}, limits) && !MoveFileExW(part, path, MOVEFILE_REPLACE_EXISTING)) {
       DeleteFileForce(part);
     }
