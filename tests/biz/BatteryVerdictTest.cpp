@@ -42,9 +42,13 @@ class BatteryVerdict : public testing::Test {
     InstallShimModule(answers);
   }
 
+  void LoadPlugin() {
+    if (!m_plugin) m_plugin = std::make_unique<CLoadedPlugin>();
+  }
+
   // The battery's state in one hardware report of the DLL on the worn laptop.
   CStringW ReportedHealth(size_t* categories = nullptr) {
-    if (!m_plugin) m_plugin = std::make_unique<CLoadedPlugin>();
+    LoadPlugin();
     CSimulatedMachine machine(WornLaptop());
     machine.Attach(m_plugin->Module());
     const TResponses responses = m_plugin->Ask(L"Get-HardwareInfo");
@@ -92,22 +96,29 @@ TEST_F(BatteryVerdict, CountsTheBatteryGoodWhenTheServiceIsDown) {
 
 TEST_F(BatteryVerdict, AnswersEveryCategoryWithinTheDeadlineWhenTheServiceTrickles) {
   // A byte every 20 s: no read waits long enough for its time-out of 30 s to end it.
+  constexpr DWORD kTrickleMs = 20'000;
   InstallDeployment("localhost:" + std::to_string(server.Port()));
   server.Answer(kWarrantyPath,
-                {.body = R"({"err_code":0,"data":[{"ProductDate":"2019-05-20"}]})", .trickleMs = 20'000});
+                {.body = R"({"err_code":0,"data":[{"ProductDate":"2019-05-20"}]})", .trickleMs = kTrickleMs});
 
-  const ULONGLONG start = GetTickCount64();
+  LoadPlugin();
+  ULONGLONG start = GetTickCount64();
   size_t categories = 0;
   EXPECT_EQ(ReportedHealth(&categories), L"good");
-  const ULONGLONG elapsed = GetTickCount64() - start;
+  const ULONGLONG trickled = GetTickCount64() - start;
   EXPECT_EQ(categories, 9u);
-  EXPECT_GE(elapsed, 60'000u);
-  EXPECT_LT(elapsed, 75'000u);
   EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, kWarrantyKey, L"ProductDate"), L"<absent>");
   // The report has let go of the plug-in, and the next one asks again.
   server.Answer(kWarrantyPath, {.body = R"({"err_code":0,"data":[{"ProductDate":"2019-05-20"}]})"});
+  start = GetTickCount64();
   EXPECT_EQ(ReportedHealth(&categories), L"bad");
+  const ULONGLONG sound = GetTickCount64() - start;
   EXPECT_EQ(categories, 9u);
+  // The deadline of 60 s; under Wine a read under way then waits for its next byte, however its handles
+  // are closed; and what a report with a sound service takes, which a busy machine stretches. Without the
+  // deadline the trickle would hold the report for a quarter of an hour.
+  EXPECT_GE(trickled, 60'000u);
+  EXPECT_LT(trickled, 60'000u + kTrickleMs + 2 * sound) << "a report with a sound service took " << sound << " ms";
 }
 
 TEST_F(BatteryVerdict, CountsTheBatteryGoodWhenNoServiceIsConfigured) {
