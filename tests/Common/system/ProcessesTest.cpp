@@ -17,7 +17,7 @@ TEST(Processes, StartsInTheProgramsFolderAndWaitsForTheEnd) {
   EXPECT_FALSE(RunElevatedAndWait((GetExeFolder() + L"missing.exe").GetString(), L""));
 }
 
-// A helper may run for long: the wait lasts until its end, whenever that comes.
+// A program of the suite may run for long: the wait lasts until its end, whenever that comes.
 TEST(Processes, WaitsForAProgramThatRunsForLong) {
   const CStringW tool = InstallStandIn(L"MarkerWriter.exe", GetExeFolder() + L"tools\\");
   unsigned long exitCode = STILL_ACTIVE;

@@ -72,12 +72,12 @@ class CCountedCall final : public tdwutil::IAsyncFuncCall {
 static_assert(sizeof(CCountedCall) <= sizeof(TCallRecord::storage));
 
 // How the UI thread's window procedure takes a call: through the library, or as a host may write it.
-enum class TProcedure { kRunDeliveredCall, kRunsAndDeletesItself };
+enum class EProcedure { kRunDeliveredCall, kRunsAndDeletesItself };
 
 // A UI thread with a message window and a message loop, as a host has.
 class CUiThread {
  public:
-  explicit CUiThread(TProcedure procedure = TProcedure::kRunDeliveredCall) : m_procedure(procedure) {
+  explicit CUiThread(EProcedure procedure = EProcedure::kRunDeliveredCall) : m_procedure(procedure) {
     m_thread = std::jthread([this] { Run(); });
     if (!m_ready.Wait()) throw std::runtime_error("no UI thread");
     g_dwUIThreadId = m_threadId;
@@ -85,7 +85,12 @@ class CUiThread {
   }
   CUiThread(const CUiThread&) = delete;
   CUiThread& operator=(const CUiThread&) = delete;
-  ~CUiThread() { Close(); }
+  // The next test's UI thread is a thread of its own.
+  ~CUiThread() {
+    Close();
+    g_dwUIThreadId = 0;
+    g_pUIMessageWindow = nullptr;
+  }
 
   DWORD ThreadId() const { return m_threadId; }
   // Destroys the window and waits for the thread to end.
@@ -127,7 +132,7 @@ class CUiThread {
   }
 
   LRESULT TakeCall(WPARAM wParam) const {
-    if (m_procedure == TProcedure::kRunDeliveredCall) return RunDeliveredCall(wParam);
+    if (m_procedure == EProcedure::kRunDeliveredCall) return RunDeliveredCall(wParam);
     // NOLINTNEXTLINE(performance-no-int-to-ptr): a window message carries the call's address in wParam.
     const std::unique_ptr<tdwutil::IAsyncFuncCall> call(reinterpret_cast<tdwutil::IAsyncFuncCall*>(wParam));
     call->Invoke();
@@ -147,7 +152,7 @@ class CUiThread {
     while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
   }
 
-  const TProcedure m_procedure;
+  const EProcedure m_procedure;
   CTestEvent m_ready;
   CTestEvent m_closingArmed;
   HWND m_window = nullptr;
@@ -168,20 +173,20 @@ enum class TSender { kAnotherThread, kUIThreadForced, kUIThread };
 struct TDelivery {
   TSender sender;
   bool send;
-  TProcedure procedure;
+  EProcedure procedure;
   const char* name;
 };
 
 constexpr TDelivery kDeliveries[] = {
-    {TSender::kAnotherThread, false, TProcedure::kRunDeliveredCall, "PostedFromAnotherThread"},
-    {TSender::kAnotherThread, false, TProcedure::kRunsAndDeletesItself, "PostedFromAnotherThreadToAHostsOwn"},
-    {TSender::kAnotherThread, true, TProcedure::kRunDeliveredCall, "SentFromAnotherThread"},
-    {TSender::kAnotherThread, true, TProcedure::kRunsAndDeletesItself, "SentFromAnotherThreadToAHostsOwn"},
-    {TSender::kUIThreadForced, false, TProcedure::kRunDeliveredCall, "PostedForced"},
-    {TSender::kUIThreadForced, false, TProcedure::kRunsAndDeletesItself, "PostedForcedToAHostsOwn"},
-    {TSender::kUIThreadForced, true, TProcedure::kRunDeliveredCall, "SentForced"},
-    {TSender::kUIThreadForced, true, TProcedure::kRunsAndDeletesItself, "SentForcedToAHostsOwn"},
-    {TSender::kUIThread, false, TProcedure::kRunDeliveredCall, "OnTheUIThread"},
+    {TSender::kAnotherThread, false, EProcedure::kRunDeliveredCall, "PostedFromAnotherThread"},
+    {TSender::kAnotherThread, false, EProcedure::kRunsAndDeletesItself, "PostedFromAnotherThreadToAHostsOwn"},
+    {TSender::kAnotherThread, true, EProcedure::kRunDeliveredCall, "SentFromAnotherThread"},
+    {TSender::kAnotherThread, true, EProcedure::kRunsAndDeletesItself, "SentFromAnotherThreadToAHostsOwn"},
+    {TSender::kUIThreadForced, false, EProcedure::kRunDeliveredCall, "PostedForced"},
+    {TSender::kUIThreadForced, false, EProcedure::kRunsAndDeletesItself, "PostedForcedToAHostsOwn"},
+    {TSender::kUIThreadForced, true, EProcedure::kRunDeliveredCall, "SentForced"},
+    {TSender::kUIThreadForced, true, EProcedure::kRunsAndDeletesItself, "SentForcedToAHostsOwn"},
+    {TSender::kUIThread, false, EProcedure::kRunDeliveredCall, "OnTheUIThread"},
 };
 
 class RunOnUIThreadDelivery : public testing::TestWithParam<TDelivery> {};
