@@ -28,11 +28,13 @@ constexpr char kOpenEndedHead[] = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"
 
 ULONGLONG Since(ULONGLONG start) { return GetTickCount64() - start; }
 
-// One exchange, into memory or into a file, with a deadline of its own.
+// One exchange, into memory or into a file, with limits of its own.
 struct TExchange {
   bool ok = true;
   ULONGLONG elapsedMs = 0;
   EHttpLimit limit = EHttpLimit::kNone;
+  std::string body;
+  size_t bodyRoom = 0;  // What the response body holds reserved once the exchange has ended.
 };
 
 TExchange Exchange(const CStringW& url, bool toFile, const THttpLimits& limits) {
@@ -40,7 +42,8 @@ TExchange Exchange(const CStringW& url, bool toFile, const THttpLimits& limits) 
   request->SetLimits(limits);
   const ULONGLONG start = GetTickCount64();
   const bool ok = toFile ? request->DownloadToFile(L"limited.bin", false) : request->Send();
-  return {ok, Since(start), request->LimitReached()};
+  const std::string& body = request->GetResponseBody();
+  return {ok, Since(start), request->LimitReached(), body, body.capacity()};
 }
 
 TEST(HttpLimits, EveryExchangeEndsAtItsDeadlineWhateverTheServerDoes) {
@@ -151,41 +154,68 @@ class CCommitWatch {
   std::thread m_sampler;
 };
 
-TEST(HttpLimits, AnAnswerLargerThanItsCeilingIsDroppedAndTakesNoMoreThanThat) {
+// An answer of exactly the given length, with its Content-Length.
+TRawAnswer Whole(size_t length) {
+  return {.bytes =
+              "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n" + GeneratedBytes(0, length)};
+}
+
+TEST(HttpLimits, KeepsAnAnswerUpToItsCeilingWholeAndDropsALargerOneWithItsRoom) {
+  // Not a multiple of either side's reads, so the last read is a short one.
+  constexpr uint64_t kShortCeiling = 300'000;
   const struct {
     const char* name;
     TRawAnswer answer;
     bool toFile;
-    uint64_t ceiling;  // The shipped one for an answer in memory.
+    uint64_t ceiling;  // 0 for the shipped one, in memory.
+    bool kept;
   } cases[] = {
-      {"an answer without end", {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}, false, kMaxAnswerBytes},
+      {"an answer of its ceiling", Whole(kShortCeiling), false, kShortCeiling, true},
+      {"an answer one byte longer", Whole(kShortCeiling + 1), false, kShortCeiling, false},
+      {"a download of its ceiling", Whole(kShortCeiling), true, kShortCeiling, true},
+      {"a download one byte longer", Whole(kShortCeiling + 1), true, kShortCeiling, false},
+      {"an answer without end", {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}, false, 0, false},
       // When its handle closes, Wine's WinInet reads what is left of a chunked body, to keep the connection;
       // Windows' does not. These chunks end, so that it can.
       {"chunks past the ceiling",
        {.bytes = kChunkedHead, .tail = ERawTail::kEndlessChunks, .tailBytes = 4 * kMaxAnswerBytes},
        false,
-       kMaxAnswerBytes},
-      {"a download without end", {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}, true, 1 << 20},
+       0,
+       false},
+      {"a download without end", {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}, true, 1 << 20, false},
   };
   {
     // The first exchange sets up WinInet.
     CRawServer warmUp({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
     ASSERT_TRUE(Exchange(warmUp.Url("/"), false, {}).ok);
   }
-  for (const auto& [name, answer, toFile, ceiling] : cases) {
+  for (const auto& [name, answer, toFile, ceiling, kept] : cases) {
     CRawServer server({answer});
     CCommitWatch commit;
-    const TExchange exchange =
-        Exchange(server.Url("/big?token=secret"), toFile, {.maxBodyBytes = toFile ? ceiling : 0});
+    const TExchange exchange = Exchange(server.Url("/big?token=secret"), toFile, {.maxBodyBytes = ceiling});
     const SIZE_T growth = commit.Growth();
-    EXPECT_FALSE(exchange.ok) << name;
+    EXPECT_EQ(exchange.ok, kept) << name;
+    if (kept) {
+      const std::string whole = GeneratedBytes(0, kShortCeiling);
+      EXPECT_EQ(exchange.limit, EHttpLimit::kNone) << name;
+      EXPECT_TRUE(toFile ? GetFile(L"limited.bin") == whole : exchange.body == whole) << name;
+      if (toFile) {
+        ASSERT_TRUE(DeleteFileW(L"limited.bin")) << name;
+      }
+      continue;
+    }
     EXPECT_EQ(exchange.limit, EHttpLimit::kBodyCeiling) << name;
     EXPECT_FALSE(Exists(L"limited.bin")) << name;
+    // The request lives on with its receivers; what it read of a dropped answer must not.
+    if (!toFile) {
+      EXPECT_LE(exchange.bodyRoom, std::string().capacity()) << name;
+    }
     if (!HeapKeepsFreedBlocks()) {
       // The ceiling; beside it the first reservation and one read, of 100 KiB each, and the buffers of
       // WinInet and of the server in this process, which a download with nothing in memory takes too: 1 to
       // 3 MiB, more on a busy machine. A string that doubled its room would take 8 MiB more.
-      EXPECT_LE(growth, ceiling + (4 << 20)) << name << ": " << (growth >> 10) << " KiB more";
+      EXPECT_LE(growth, (ceiling ? ceiling : kMaxAnswerBytes) + (4 << 20))
+          << name << ": " << (growth >> 10) << " KiB more";
     }
   }
   const std::vector<std::string> log = ReadLog();
