@@ -84,18 +84,26 @@ TEST(HttpLimits, EveryExchangeEndsAtItsDeadlineWhateverTheServerDoes) {
 
 TEST(HttpLimits, AnUploadEarnsTimeForItsSize) {
   // The answer comes 2.5 s after the request, past the deadline of 2 s, which 64 KiB sent move on by 4 s.
-  for (const size_t size : {size_t{0}, size_t{64 * 1024}}) {
-    CRawServer server({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", .heldUntilEndStalls = true}});
-    const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(server.Url("/upload"), tdwutil::kHttpPost);
-    request->SetLimits({.deadlineMs = 2000});
-    request->SetPostData(std::string(size, 'x') + "end");
-    std::thread answer([&] {
-      static_cast<void>(server.RequestArrived().Wait());
-      Sleep(2500);
-      server.EndStalls();
-    });
-    EXPECT_EQ(request->Send(), size > 0) << size;
-    answer.join();
+  // The log goes up as a file part of a multipart body, which earns its time as a plain body does.
+  for (const int method : {tdwutil::kHttpPost, tdwutil::kHttpMultipart}) {
+    for (const size_t size : {size_t{0}, size_t{64 * 1024}}) {
+      CRawServer server({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", .heldUntilEndStalls = true}});
+      const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(server.Url("/upload"), method);
+      request->SetLimits({.deadlineMs = 2000});
+      const std::string body = std::string(size, 'x') + "end";
+      if (method == tdwutil::kHttpMultipart) {
+        request->AddFile(L"file", L"log.zip", body.data(), static_cast<int>(body.size()), L"text/plain");
+      } else {
+        request->SetPostData(body);
+      }
+      std::thread answer([&] {
+        static_cast<void>(server.RequestArrived().Wait());
+        Sleep(2500);
+        server.EndStalls();
+      });
+      EXPECT_EQ(request->Send(), size > 0) << "method " << method << ", " << size << " bytes";
+      answer.join();
+    }
   }
 }
 
