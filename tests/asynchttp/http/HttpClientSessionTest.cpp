@@ -196,10 +196,11 @@ TEST(HttpClientSession, SendsOnceMoreOverHttpsBeforeItTriesTheOtherAccessType) {
 }
 
 TEST(HttpClientSession, RetriesOnceWithTheOtherAccessTypeAndThenKeepsDirectForLaterSessions) {
-  // The configured settings send through this proxy, which refuses its first connection, carries the
-  // second to the host and refuses every later one. Wine's WinInet reads the configured proxy of this
-  // process alone from http_proxy, once.
-  const TRawAnswer refused = {.bytes = "", .end = ERawEnd::kReset, .beforeRequest = true};
+  // The configured settings send through this proxy, which resets its first connection, carries the
+  // second to the host and resets every later one. It resets once it has read the request, while the
+  // send waits for the answer, so that the send is what fails. Wine's WinInet reads the configured proxy
+  // of this process alone from http_proxy, once.
+  const TRawAnswer refused = {.bytes = "", .end = ERawEnd::kReset};
   CRawServer proxy(
       {refused, {.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n\r\nproxied"}, refused});
   ASSERT_TRUE(SetEnvironmentVariableW(L"http_proxy", proxy.Url("")));
@@ -218,13 +219,13 @@ TEST(HttpClientSession, RetriesOnceWithTheOtherAccessTypeAndThenKeepsDirectForLa
   for (const auto& [name, startsWith, url, answer] : cases) {
     g_dwDefaultAccessType = startsWith;
     CHttpClientSession session;
-    ASSERT_TRUE(session.Request(url, kHttpGet, true)) << name;
+    ASSERT_TRUE(session.Request(url, kHttpGet, true)) << name << ", error " << session.GetLastError();
     EXPECT_EQ(session.GetResponseBody(), answer) << name;
     EXPECT_EQ(g_dwDefaultAccessType, INTERNET_OPEN_TYPE_DIRECT) << name;
   }
   EXPECT_EQ(server.Requests().size(), 1u);
-  ASSERT_EQ(proxy.Requests().size(), 1u);
-  EXPECT_EQ(Utf8ToWide(proxy.Requests().at(0).target), RefusedUrl()) << "the second pass went through the proxy";
+  ASSERT_EQ(proxy.Requests().size(), 2u);
+  EXPECT_EQ(Utf8ToWide(proxy.Requests().at(1).target), RefusedUrl()) << "the second pass went through the proxy";
 
   // Neither road leads anywhere: one more pass, then the error of its send.
   g_dwDefaultAccessType = INTERNET_OPEN_TYPE_PRECONFIG;
