@@ -173,31 +173,31 @@ TEST(HttpLimits, KeepsAnAnswerUpToItsCeilingWholeAndDropsALargerOneWithItsRoom) 
   constexpr uint64_t kShortCeiling = 300'000;
   const struct {
     const char* name;
-    TRawAnswer answer;
     bool toFile;
-    uint64_t ceiling;  // 0 for the shipped one, in memory.
     bool kept;
+    uint64_t ceiling;  // 0 for the shipped one, in memory.
+    TRawAnswer answer;
   } cases[] = {
-      {"an answer of its ceiling", Whole(kShortCeiling), false, kShortCeiling, true},
-      {"an answer one byte longer", Whole(kShortCeiling + 1), false, kShortCeiling, false},
-      {"a download of its ceiling", Whole(kShortCeiling), true, kShortCeiling, true},
-      {"a download one byte longer", Whole(kShortCeiling + 1), true, kShortCeiling, false},
-      {"an answer without end", {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}, false, 0, false},
+      {"an answer of its ceiling", false, true, kShortCeiling, Whole(kShortCeiling)},
+      {"an answer one byte longer", false, false, kShortCeiling, Whole(kShortCeiling + 1)},
+      {"a download of its ceiling", true, true, kShortCeiling, Whole(kShortCeiling)},
+      {"a download one byte longer", true, false, kShortCeiling, Whole(kShortCeiling + 1)},
+      {"an answer without end", false, false, 0, {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}},
       // When its handle closes, Wine's WinInet reads what is left of a chunked body, to keep the connection;
       // Windows' does not. These chunks end, so that it can.
       {"chunks past the ceiling",
-       {.bytes = kChunkedHead, .tail = ERawTail::kEndlessChunks, .tailBytes = 4 * kMaxAnswerBytes},
+       false,
        false,
        0,
-       false},
-      {"a download without end", {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}, true, 1 << 20, false},
+       {.bytes = kChunkedHead, .tail = ERawTail::kEndlessChunks, .tailBytes = 4 * kMaxAnswerBytes}},
+      {"a download without end", true, false, 1 << 20, {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}},
   };
   {
     // The first exchange sets up WinInet.
     CRawServer warmUp({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
     ASSERT_TRUE(Exchange(warmUp.Url("/"), false, {}).ok);
   }
-  for (const auto& [name, answer, toFile, ceiling, kept] : cases) {
+  for (const auto& [name, toFile, kept, ceiling, answer] : cases) {
     CRawServer server({answer});
     CCommitWatch commit;
     const TExchange exchange = Exchange(server.Url("/big?token=secret"), toFile, {.maxBodyBytes = ceiling});
