@@ -175,35 +175,60 @@ TEST(HttpClientSession, AcceptsOnlyACertificateOfTheTrustedAuthorityForItsHost) 
 }
 
 TEST(HttpClientSession, SendsOnceMoreOverHttpsBeforeItTriesTheOtherAccessType) {
-  CTestServer server(L"localhost");
-  server.Answer("/", {.body = "secure"});
-  server.ResetHandshakes(1);
-  ASSERT_EQ(g_dwDefaultAccessType, INTERNET_OPEN_TYPE_PRECONFIG);
-  CHttpClientSession session;
-  ASSERT_TRUE(session.Request(server.Url("/"), kHttpGet, true));
-  EXPECT_EQ(session.GetResponseBody(), "secure");
-  // The reset one and the one that carried the request. Wine's WinInet follows a failed handshake at once
-  // with one of its own at an older protocol version, which the server refuses, and makes three.
-  EXPECT_GE(server.Handshakes(), 2u);
-  EXPECT_EQ(server.Requests().size(), 1u);
-  EXPECT_EQ(g_dwDefaultAccessType, INTERNET_OPEN_TYPE_PRECONFIG) << "the second send went the same way";
+  // The multipart send, which carries the log upload, starts its request in a call of its own.
+  for (const int method : {kHttpGet, kHttpMultipart}) {
+    CTestServer server(L"localhost");
+    server.Answer("/", {.body = "secure"});
+    server.ResetHandshakes(1);
+    g_dwDefaultAccessType = INTERNET_OPEN_TYPE_PRECONFIG;
+    CHttpClientSession session;
+    if (method == kHttpMultipart) session.AddFile(L"file", L"log.zip", "abc", 3, L"text/plain");
+    ASSERT_TRUE(session.Request(server.Url("/"), method, true)) << "method " << method;
+    EXPECT_EQ(session.GetStatus(), 200) << "method " << method;
+    EXPECT_EQ(session.GetResponseBody(), "secure") << "method " << method;
+    // The reset one and the one that carried the request. Wine's WinInet follows a failed handshake at once
+    // with one of its own at an older protocol version, which the server refuses, and makes three.
+    EXPECT_GE(server.Handshakes(), 2u) << "method " << method;
+    EXPECT_EQ(server.Requests().size(), 1u) << "method " << method;
+    EXPECT_EQ(g_dwDefaultAccessType, INTERNET_OPEN_TYPE_PRECONFIG)
+        << "method " << method << ": the second send went the same way";
+  }
 }
 
-TEST(HttpClientSession, RetriesOnceWithTheOtherAccessTypeAndKeepsItForLaterSessions) {
-  // The configured settings send through a proxy that refuses; the direct road is open. Wine's WinInet
-  // reads the configured proxy of this process alone from http_proxy.
-  ASSERT_TRUE(SetEnvironmentVariableW(L"http_proxy", RefusedUrl()));
-  ASSERT_EQ(g_dwDefaultAccessType, INTERNET_OPEN_TYPE_PRECONFIG);
-
+TEST(HttpClientSession, RetriesOnceWithTheOtherAccessTypeAndThenKeepsDirectForLaterSessions) {
+  // The configured settings send through this proxy, which resets its first connection, carries the
+  // second to the host and resets every later one. It resets once it has read the request, while the
+  // send waits for the answer, so that the send is what fails. Wine's WinInet reads the configured proxy
+  // of this process alone from http_proxy, once.
+  const TRawAnswer refused = {.bytes = "", .end = ERawEnd::kReset};
+  CRawServer proxy(
+      {refused, {.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n\r\nproxied"}, refused});
+  ASSERT_TRUE(SetEnvironmentVariableW(L"http_proxy", proxy.Url("")));
   CTestServer server;
   server.Answer("/", {.body = "direct"});
-  CHttpClientSession session;
-  ASSERT_TRUE(session.Request(server.Url("/"), kHttpGet, true));
-  EXPECT_EQ(session.GetResponseBody(), "direct");
+  const struct {
+    const char* name;
+    int startsWith;
+    CStringW url;
+    const char* answer;
+  } cases[] = {
+      {"from the configured settings", INTERNET_OPEN_TYPE_PRECONFIG, server.Url("/"), "direct"},
+      // The direct road is closed; the proxy reaches the host.
+      {"from direct", INTERNET_OPEN_TYPE_DIRECT, RefusedUrl(), "proxied"},
+  };
+  for (const auto& [name, startsWith, url, answer] : cases) {
+    g_dwDefaultAccessType = startsWith;
+    CHttpClientSession session;
+    ASSERT_TRUE(session.Request(url, kHttpGet, true)) << name << ", error " << session.GetLastError();
+    EXPECT_EQ(session.GetResponseBody(), answer) << name;
+    EXPECT_EQ(g_dwDefaultAccessType, INTERNET_OPEN_TYPE_DIRECT) << name;
+  }
   EXPECT_EQ(server.Requests().size(), 1u);
-  EXPECT_EQ(g_dwDefaultAccessType, INTERNET_OPEN_TYPE_DIRECT);
+  ASSERT_EQ(proxy.Requests().size(), 2u);
+  EXPECT_EQ(Utf8ToWide(proxy.Requests().at(1).target), RefusedUrl()) << "the second pass went through the proxy";
 
   // Neither road leads anywhere: one more pass, then the error of its send.
+  g_dwDefaultAccessType = INTERNET_OPEN_TYPE_PRECONFIG;
   CHttpClientSession failing;
   EXPECT_FALSE(failing.Request(RefusedUrl(), kHttpGet, true));
   EXPECT_EQ(failing.GetLastError(), ERROR_INTERNET_CANNOT_CONNECT);

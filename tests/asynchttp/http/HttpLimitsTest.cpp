@@ -27,11 +27,13 @@ constexpr char kOpenEndedHead[] = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"
 
 ULONGLONG Since(ULONGLONG start) { return GetTickCount64() - start; }
 
-// One exchange, into memory or into a file, with a deadline of its own.
+// One exchange, into memory or into a file, with limits of its own.
 struct TExchange {
   bool ok = true;
   ULONGLONG elapsedMs = 0;
   EHttpLimit limit = EHttpLimit::kNone;
+  std::string body;
+  size_t bodyRoom = 0;  // What the response body holds reserved once the exchange has ended.
 };
 
 TExchange Exchange(const CStringW& url, bool toFile, const THttpLimits& limits) {
@@ -39,7 +41,8 @@ TExchange Exchange(const CStringW& url, bool toFile, const THttpLimits& limits) 
   request->SetLimits(limits);
   const ULONGLONG start = GetTickCount64();
   const bool ok = toFile ? request->DownloadToFile(L"limited.bin", false) : request->Send();
-  return {ok, Since(start), request->LimitReached()};
+  const std::string& body = request->GetResponseBody();
+  return {ok, Since(start), request->LimitReached(), body, body.capacity()};
 }
 
 TEST(HttpLimits, EveryExchangeEndsAtItsDeadlineWhateverTheServerDoes) {
@@ -80,18 +83,26 @@ TEST(HttpLimits, EveryExchangeEndsAtItsDeadlineWhateverTheServerDoes) {
 
 TEST(HttpLimits, AnUploadEarnsTimeForItsSize) {
   // The answer comes 2.5 s after the request, past the deadline of 2 s, which 64 KiB sent move on by 4 s.
-  for (const size_t size : {size_t{0}, size_t{64 * 1024}}) {
-    CRawServer server({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", .heldUntilEndStalls = true}});
-    const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(server.Url("/upload"), tdwutil::kHttpPost);
-    request->SetLimits({.deadlineMs = 2000});
-    request->SetPostData(std::string(size, 'x') + "end");
-    std::thread answer([&] {
-      static_cast<void>(server.RequestArrived().Wait());
-      Sleep(2500);
-      server.EndStalls();
-    });
-    EXPECT_EQ(request->Send(), size > 0) << size;
-    answer.join();
+  // The log goes up as a file part of a multipart body, which earns its time as a plain body does.
+  for (const int method : {tdwutil::kHttpPost, tdwutil::kHttpMultipart}) {
+    for (const size_t size : {size_t{0}, size_t{64 * 1024}}) {
+      CRawServer server({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", .heldUntilEndStalls = true}});
+      const CRefPtr<CHttpWebRequest> request = CreateHttpWebRequest(server.Url("/upload"), method);
+      request->SetLimits({.deadlineMs = 2000});
+      const std::string body = std::string(size, 'x') + "end";
+      if (method == tdwutil::kHttpMultipart) {
+        request->AddFile(L"file", L"log.zip", body.data(), static_cast<int>(body.size()), L"text/plain");
+      } else {
+        request->SetPostData(body);
+      }
+      std::thread answer([&] {
+        static_cast<void>(server.RequestArrived().Wait());
+        Sleep(2500);
+        server.EndStalls();
+      });
+      EXPECT_EQ(request->Send(), size > 0) << "method " << method << ", " << size << " bytes";
+      answer.join();
+    }
   }
 }
 
@@ -110,41 +121,72 @@ TEST(HttpLimits, ACancelStopsAnExchangeThatTrickles) {
   EXPECT_LT(Since(start), 2000u);
 }
 
-TEST(HttpLimits, AnAnswerLargerThanItsCeilingIsDroppedAndTakesNoMoreThanThat) {
+// An answer of exactly the given length, with its Content-Length.
+TRawAnswer Whole(size_t length) {
+  return {.bytes =
+              "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n" + GeneratedBytes(0, length)};
+}
+
+TEST(HttpLimits, KeepsAnAnswerUpToItsCeilingWholeAndDropsALargerOneWithItsRoom) {
+  // Not a multiple of either side's reads, so the last read is a short one.
+  constexpr uint64_t kShortCeiling = 300'000;
   const struct {
     const char* name;
-    TRawAnswer answer;
     bool toFile;
-    uint64_t ceiling;  // The shipped one for an answer in memory.
+    bool kept;
+    uint64_t ceiling;  // 0 for the shipped one, in memory.
+    TRawAnswer answer;
   } cases[] = {
-      {"an answer without end", {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}, false, kMaxAnswerBytes},
+      {"an answer of its ceiling", false, true, kShortCeiling, Whole(kShortCeiling)},
+      {"an answer one byte longer", false, false, kShortCeiling, Whole(kShortCeiling + 1)},
+      {"a download of its ceiling", true, true, kShortCeiling, Whole(kShortCeiling)},
+      {"a download one byte longer", true, false, kShortCeiling, Whole(kShortCeiling + 1)},
+      {"an answer without end", false, false, 0, {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}},
       // When its handle closes, Wine's WinInet reads what is left of a chunked body, to keep the connection;
       // Windows' does not. These chunks end, so that it can.
       {"chunks past the ceiling",
-       {.bytes = kChunkedHead, .tail = ERawTail::kEndlessChunks, .tailBytes = 4 * kMaxAnswerBytes},
        false,
-       kMaxAnswerBytes},
-      {"a download without end", {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}, true, 1 << 20},
+       false,
+       0,
+       {.bytes = kChunkedHead, .tail = ERawTail::kEndlessChunks, .tailBytes = 4 * kMaxAnswerBytes}},
+      {"a download without end", true, false, 1 << 20, {.bytes = kOpenEndedHead, .tail = ERawTail::kEndless}},
   };
   {
     // The first exchange sets up WinInet.
     CRawServer warmUp({{.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
     ASSERT_TRUE(Exchange(warmUp.Url("/"), false, {}).ok);
   }
-  for (const auto& [name, answer, toFile, ceiling] : cases) {
+  for (const auto& [name, toFile, kept, ceiling, answer] : cases) {
     CRawServer server({answer});
     CCommitWatch commit;
-    const TExchange exchange =
-        Exchange(server.Url("/big?token=secret"), toFile, {.maxBodyBytes = toFile ? ceiling : 0});
+    const TExchange exchange = Exchange(server.Url("/big?token=secret"), toFile, {.maxBodyBytes = ceiling});
     const SIZE_T growth = commit.Growth();
-    EXPECT_FALSE(exchange.ok) << name;
+    EXPECT_EQ(exchange.ok, kept) << name;
+    if (kept) {
+      const std::string whole = GeneratedBytes(0, kShortCeiling);
+      EXPECT_EQ(exchange.limit, EHttpLimit::kNone) << name;
+      if (!toFile) {
+        EXPECT_TRUE(exchange.body == whole) << name << ": " << exchange.body.size() << " bytes";
+      } else if (!Exists(L"limited.bin")) {
+        ADD_FAILURE() << name << ": no file";
+      } else {
+        EXPECT_TRUE(GetFile(L"limited.bin") == whole) << name;
+        ASSERT_TRUE(DeleteFileW(L"limited.bin")) << name;
+      }
+      continue;
+    }
     EXPECT_EQ(exchange.limit, EHttpLimit::kBodyCeiling) << name;
     EXPECT_FALSE(Exists(L"limited.bin")) << name;
+    // The request lives on with its receivers; what it read of a dropped answer must not.
+    if (!toFile) {
+      EXPECT_LE(exchange.bodyRoom, std::string().capacity()) << name;
+    }
     if (!HeapKeepsFreedBlocks()) {
       // The ceiling; beside it the first reservation and one read, of 100 KiB each, and the buffers of
       // WinInet and of the server in this process, which a download with nothing in memory takes too: 1 to
       // 3 MiB, more on a busy machine. A string that doubled its room would take 8 MiB more.
-      EXPECT_LE(growth, ceiling + (4 << 20)) << name << ": " << (growth >> 10) << " KiB more";
+      EXPECT_LE(growth, (ceiling ? ceiling : kMaxAnswerBytes) + (4 << 20))
+          << name << ": " << (growth >> 10) << " KiB more";
     }
   }
   const std::vector<std::string> log = ReadLog();
