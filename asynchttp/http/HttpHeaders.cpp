@@ -59,7 +59,7 @@ class CHeaderQuery {
     text = value;
     return true;
   }
-  // As WinInet answers it, line breaks and all.
+  // As WinInet answers it, line breaks and all, for a caller that judges every character itself.
   bool Raw(DWORD query, CStringW& text, DWORD* index = nullptr, const wchar_t* name = nullptr) {
     std::fill(m_buffer.begin(), m_buffer.end(), L'\0');
     if (name) std::wcscpy(m_buffer.data(), name);

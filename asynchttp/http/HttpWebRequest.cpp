@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -220,7 +221,9 @@ void CHttpWebRequest::ReportProgress() {
   m_done = FileSize(m_file.Get(), m_done);
   if (!m_progress) return;
   const THttpContentLength length = GetResponseHeaders()->GetContentLength();
-  const int64_t total = length.known ? m_rangeStart + length.length : 0;
+  // A length near the end of 63 bits, beside what the file had already, would pass them.
+  const bool counted = length.known && length.length <= INT64_MAX - m_rangeStart;
+  const int64_t total = counted ? m_rangeStart + length.length : 0;
   if (m_done < total) m_progress(m_done, total);
 }
 
